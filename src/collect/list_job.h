@@ -1,0 +1,76 @@
+#pragma once
+// The run-wide state of one list run: its paths, the entries gathered, the counters the
+// progress display and the writer read, and the command-line values.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "collect/interaction.h"
+#include "collect/list_entry.h"
+#include "collect/text_pool.h"
+
+namespace kartevo {
+
+struct ListJob {
+    std::vector<std::string> paths;  // native paths of the run
+    std::vector<ListEntry> entries;  // in the storing pass, entries.size() == entryCount
+    std::vector<FolderRecord> folders;
+    TextPool texts;
+
+    uint32_t entryCount = 0;
+    int32_t expectedCount = 0;
+    int32_t storingPass = 0;
+    std::atomic<int32_t> cancelled{0};
+    int32_t walkFinished = 0;
+    int32_t nameColumnWidth = 16;
+    int32_t currentDepth = 0;
+    int32_t depthLimit = -1;
+    std::string rootPath;  // native; empty in the whole-drive run
+    std::u16string rootText;
+    int32_t emptyFolderCount = 0;
+    uint64_t totalSize = 0;
+    int32_t archiveSizeTextWidth = 0;
+    int32_t capacityRequested = 0;
+    std::string capacityDrive;
+
+    // Command-line values; empty and 0 in every other run.
+    std::string outputFolder;
+    std::string outputFileName;
+    std::string lastArgument;
+    std::u16string backColorOverride;
+    int32_t showSaveDialog = 0;
+
+    // The writer's per-folder counters.
+    int32_t folderFileCount = 0;
+    uint64_t folderSize = 0;
+
+    std::u16string statusText;
+    std::u16string digestProgressText;
+
+    Interaction* ui = nullptr;
+
+    // Resets everything a drop resets before its run.
+    void reset();
+
+    std::u16string_view folderText(const ListEntry& e) const { return folders[e.folder].folderText; }
+    std::u16string linkPath(const ListEntry& e) const;
+    std::u16string dateText(const ListEntry& e) const;
+
+    // Adds a folder record, reusing the last one when it holds the same texts.
+    uint32_t addFolder(std::u16string folderText, std::u16string linkPrefix);
+
+    // A point where a long run lets the person see progress and stop it. Cheap: the clock is
+    // read only every 64 calls and the display is refreshed at most every 50 ms.
+    void pump() {
+        if ((++pumpCounter_ & 63) == 0) pumpSlow();
+    }
+
+private:
+    void pumpSlow();
+    uint32_t pumpCounter_ = 0;
+    std::chrono::steady_clock::time_point lastProgress_{};
+};
+
+}  // namespace kartevo

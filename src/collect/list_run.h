@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "collect/collect_context.h"
+#include "collect/folder_walker.h"
+
+namespace kartevo {
+
+// The two passes of a list run over the job's paths: the counting pass reads only names,
+// kinds and (with a date range) times; the storing pass fills the entries.
+class ListRun {
+public:
+    explicit ListRun(CollectContext& context) : ctx_(context), walker_(context) {}
+
+    void runPasses();
+
+    // The entry of a file named by the run itself (dropped or named on the command line).
+    void AddFileEntry(const std::string& path, const FileStatus& status);
+
+private:
+    void takePath(const std::string& path);
+    // The folder text of a named file's folder: empty with relative paths.
+    std::u16string namedFileFolderText(const std::string& folder);
+
+    CollectContext& ctx_;
+    FolderWalker walker_;
+};
+
+}  // namespace kartevo

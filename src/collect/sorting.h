@@ -1,0 +1,24 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "collect/list_entry.h"
+
+namespace kartevo {
+
+struct SortOrder {
+    int key = 0;  // 0 name, 1 size, 2 date, 3 extension, 4 explorer-compatible
+    bool descending = false;
+};
+
+// True when `a` is to come before `b`. Ascending keys other than the name fall back to the
+// name on equal keys; descending ones do not. Keys outside 0-4 put nothing before anything.
+bool comesBefore(const ListEntry& a, const ListEntry& b, const SortOrder& order);
+
+// Sorts entries[first..last] (inclusive) in place. The folder-start marks stay with their
+// positions, so a sorted folder block still starts with the marked position. Equal entries
+// keep their order, which makes every list reproducible.
+void SortEntries(std::vector<ListEntry>& entries, ptrdiff_t first, ptrdiff_t last,
+                 const SortOrder& order);
+
+}  // namespace kartevo

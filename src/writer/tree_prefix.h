@@ -1,0 +1,38 @@
+#pragma once
+// The prefixes of the tree-like layout: box-drawing glyphs in the text list (style 1),
+// full-width spaces in the HTML list (style 0).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "collect/list_job.h"
+
+namespace kartevo {
+
+class TreePrefix {
+public:
+    // One per list: every flag of `branchContinues` starts at 0 for each list, so the same
+    // entries always give the same tree.
+    explicit TreePrefix(const ListJob& job);
+
+    // Appends the prefix for the line of entry `index`; `firstPiece` is false for the second
+    // and later pieces of a wrapped text. Updates the look-ahead flag of the entry's depth.
+    void append(std::u16string& out, int levels, int kind, int style, size_t index,
+                bool firstPiece);
+
+    // 1 when no further line of the entry's folder block follows at its level.
+    int lastOfFolder(size_t index) const;
+
+private:
+    int flag(int64_t depth) const;
+
+    const ListJob& job_;
+    const std::vector<ListEntry>& entries_;
+    // Per entry, the look-ahead answer: 1 when the next folder block that is not deeper
+    // starts at the entry's own depth. Precomputed, since scanning ahead on every call would
+    // make long folders quadratic.
+    std::vector<uint8_t> continues_;
+    std::vector<int32_t> branchContinues_;
+};
+
+}  // namespace kartevo

@@ -1,0 +1,168 @@
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/utf.h"
+
+extern char** environ;
+
+namespace kartevo::test {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kartevo-test-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    // Folders a test made unreadable are opened up again so that they can be removed.
+    for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
+    }
+    ::chmod(path_.c_str(), 0755);
+    fs::remove_all(path_, ec);
+}
+
+std::string TempFolder::file(const std::string& relative, const std::string& content,
+                             time_t mtime) const {
+    const std::string full = path_ + "/" + relative;
+    fs::create_directories(fs::path(full).parent_path());
+    writeFile(full, content);
+    if (mtime) setMtime(full, mtime);
+    return full;
+}
+
+std::string TempFolder::sparseFile(const std::string& relative, off_t size, time_t mtime) const {
+    const std::string full = file(relative);
+    if (::truncate(full.c_str(), size) != 0) throw std::runtime_error("truncate failed");
+    if (mtime) setMtime(full, mtime);
+    return full;
+}
+
+std::string TempFolder::folder(const std::string& relative) const {
+    const std::string full = path_ + "/" + relative;
+    fs::create_directories(full);
+    return full;
+}
+
+void setMtime(const std::string& path, time_t mtime) {
+    struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+std::u16string readUtf16File(const std::string& path, bool* hadMark) {
+    const std::string bytes = readFile(path);
+    std::u16string text(bytes.size() / 2, u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    const bool mark = !text.empty() && text[0] == 0xFEFF;
+    if (hadMark) *hadMark = mark;
+    if (mark) text.erase(0, 1);
+    return text;
+}
+
+std::string toUtf8(std::u16string_view text) { return utf16ToUtf8(text); }
+std::u16string toUtf16(std::string_view text) { return utf8ToUtf16(text); }
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, at - start));
+        start = at + 2;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+time_t localTime(int year, int month, int day, int hour, int minute, int second) {
+    struct tm tm {};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+void RecordingInteraction::showMessage(std::u16string_view text, std::u16string_view caption,
+                                       MessageIcon /*icon*/) {
+    messages.push_back({toUtf8(caption), toUtf8(text)});
+}
+
+bool RecordingInteraction::askYesNo(std::u16string_view text, std::u16string_view caption) {
+    questions.push_back({toUtf8(caption), toUtf8(text)});
+    if (answers.empty()) return false;
+    const bool answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::vector<std::string>& environment, const std::string& workingFolder) {
+    TempFolder scratch;
+    const std::string outPath = scratch / "out";
+    const std::string errPath = scratch / "err";
+    std::vector<std::string> argStore{program};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    envStore.insert(envStore.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    pid_t pid = 0;
+    RunResult result;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    return result;
+}
+
+}  // namespace kartevo::test

@@ -1,0 +1,79 @@
+#pragma once
+// Helpers shared by the tests: temporary folders with real files, a recording Interaction,
+// and UTF-16 list files read back as text.
+#include <sys/types.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "collect/interaction.h"
+
+namespace kartevo::test {
+
+// A fresh folder under $TMPDIR (or /tmp), removed with its content at the end of the test.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+    // Creates the file (and its folders) with `size` bytes of content or the given text,
+    // dated `mtime` when that is not 0.
+    std::string file(const std::string& relative, const std::string& content = "",
+                     time_t mtime = 0) const;
+    std::string sparseFile(const std::string& relative, off_t size, time_t mtime = 0) const;
+    std::string folder(const std::string& relative) const;
+
+private:
+    std::string path_;
+};
+
+void setMtime(const std::string& path, time_t mtime);
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& content);
+bool exists(const std::string& path);
+
+// A UTF-16LE file as text; `hadMark` tells whether it started with FF FE (which is removed).
+std::u16string readUtf16File(const std::string& path, bool* hadMark = nullptr);
+std::string toUtf8(std::u16string_view text);
+std::u16string toUtf16(std::string_view text);
+
+// The lines of a text, split at CR LF.
+std::vector<std::string> splitLines(const std::string& text);
+
+// A time of day in the test's time zone (the tests run with TZ=Asia/Tokyo).
+time_t localTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+// Records what the core told and asked; answers questions from a script (default No).
+class RecordingInteraction : public Interaction {
+public:
+    struct Message {
+        std::string caption;
+        std::string text;
+    };
+
+    void showMessage(std::u16string_view text, std::u16string_view caption, MessageIcon icon) override;
+    bool askYesNo(std::u16string_view text, std::u16string_view caption) override;
+
+    std::vector<Message> messages;
+    std::vector<Message> questions;
+    std::vector<bool> answers;  // consumed front to back; No once they run out
+};
+
+// Runs a program with arguments and environment additions; returns its exit status and what
+// it wrote to standard output and standard error. Standard input is /dev/null.
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::vector<std::string>& environment = {},
+                     const std::string& workingFolder = "");
+
+}  // namespace kartevo::test
