@@ -14,6 +14,7 @@ StartupResult startupLoad(const SettingsFiles& files, time_t now, std::u16string
     state.expanded = 1;
 
     files.loadAppState(state);
+    if (state.currentProfile < 0) state.currentProfile = 0;  // a damaged state file
 
     if (!files.profileIndexExists()) files.createProfileIndex();
 

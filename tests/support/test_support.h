@@ -37,6 +37,8 @@ void setMtime(const std::string& path, time_t mtime);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
 bool exists(const std::string& path);
+// The names in a folder (without "." and ".."), sorted.
+std::vector<std::string> folderNames(const std::string& path);
 
 // A UTF-16LE file as text; `hadMark` tells whether it started with FF FE (which is removed).
 std::u16string readUtf16File(const std::string& path, bool* hadMark = nullptr);

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/file_system.h"
+#include "platform/instance_lock.h"
+#include "platform/program_folder.h"
+#include "support/test_support.h"
+
+namespace kartevo {
+namespace {
+
+using test::TempFolder;
+
+TEST(FileSystemPosix, ReadsEntriesWithTheirKinds) {
+    TempFolder t;
+    t.file("plain.txt", "x");
+    t.folder("sub");
+    ASSERT_EQ(::symlink("plain.txt", (t / "link").c_str()), 0);
+    ASSERT_EQ(::mkfifo((t / "fifo").c_str(), 0600), 0);
+    FileSystemPosix fs;
+    UniqueFd fd = fs.openFolder(FileSystem::kCurrentFolder, t.path(), true);
+    ASSERT_TRUE(fd.valid());
+    std::vector<DirEntry> entries;
+    ASSERT_TRUE(fs.readFolder(fd.get(), entries));
+    std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].name, "fifo");
+    EXPECT_EQ(entries[0].kind, EntryKind::Special);
+    EXPECT_EQ(entries[1].kind, EntryKind::Symlink);
+    EXPECT_EQ(entries[2].kind, EntryKind::File);
+    EXPECT_EQ(entries[3].kind, EntryKind::Folder);
+}
+
+TEST(FileSystemPosix, NeverOpensFifosForReading) {
+    TempFolder t;
+    ASSERT_EQ(::mkfifo((t / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("fifo", (t / "to-fifo.htm").c_str()), 0);
+    FileSystemPosix fs;
+    // Opening a FIFO for reading would block until a writer comes; these return at once.
+    EXPECT_FALSE(fs.openForReading(FileSystem::kCurrentFolder, t / "fifo").valid());
+    EXPECT_FALSE(fs.openForReading(FileSystem::kCurrentFolder, t / "to-fifo.htm").valid());
+    EXPECT_TRUE(fs.openForReading(FileSystem::kCurrentFolder, t.file("f.txt", "x")).valid());
+}
+
+TEST(FileSystemPosix, NewFileReplacesTheOldOnlyWhenFinished) {
+    TempFolder t;
+    const std::string path = t.file("list.txt", "old list");
+    FileSystemPosix fs;
+    {
+        auto file = fs.createOutput(path);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->write("new", 3));
+        EXPECT_EQ(test::readFile(path), "old list");
+        // Dropped without finish(): the old file stays and no temporary file is left.
+    }
+    EXPECT_EQ(test::readFile(path), "old list");
+    auto file = fs.createOutput(path);
+    ASSERT_TRUE(file->write("new list", 8));
+    ASSERT_TRUE(file->finish());
+    EXPECT_EQ(test::readFile(path), "new list");
+    EXPECT_EQ(test::folderNames(t.path()), std::vector<std::string>{"list.txt"});
+}
+
+TEST(FileSystemPosix, NewFileKeepsTheModeAndFollowsALink) {
+    TempFolder t;
+    const std::string target = t.file("real.txt", "old");
+    ::chmod(target.c_str(), 0640);
+    ASSERT_EQ(::symlink("real.txt", (t / "link.txt").c_str()), 0);
+    FileSystemPosix fs;
+    EXPECT_TRUE(writeFileAtomically(fs, t / "link.txt", "new", 3));
+    struct stat st {};
+    ASSERT_EQ(::lstat((t / "link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(test::readFile(target), "new");
+}
+
+TEST(FileSystemPosix, CannotCreateOverAFolder) {
+    TempFolder t;
+    FileSystemPosix fs;
+    EXPECT_EQ(fs.createOutput(t.folder("sub")), nullptr);
+    EXPECT_EQ(fs.openExistingOutput(t / "missing.txt"), nullptr);
+}
+
+TEST(LockFlock, AdmitsOneHolderAtATime) {
+    TempFolder t;
+    LockFlock first(t / "kartevo.lock");
+    LockFlock second(t / "kartevo.lock");
+    EXPECT_TRUE(first.tryAcquire());
+    EXPECT_FALSE(second.tryAcquire());
+    first.release();
+    EXPECT_TRUE(second.tryAcquire());
+}
+
+struct PathCase {
+    const char* path;
+    const char* base;
+    const char* expected;
+};
+
+class AbsolutePath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(AbsolutePath, ResolvesAgainstTheStartFolder) {
+    EXPECT_EQ(absolutePath(GetParam().path, GetParam().base), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AbsolutePath,
+                         ::testing::Values(PathCase{"docs", "/home/u", "/home/u/docs"},
+                                           PathCase{".", "/home/u", "/home/u"},
+                                           PathCase{"../x/./y/", "/home/u", "/home/x/y"},
+                                           PathCase{"/abs//path/", "/home/u", "/abs/path"},
+                                           PathCase{"/", "/home/u", "/"},
+                                           PathCase{"../../..", "/a", "/"}));
+
+}  // namespace
+}  // namespace kartevo

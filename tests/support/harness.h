@@ -1,0 +1,72 @@
+#pragma once
+// An in-process list run over real temporary folders, with fakes for what the tests steer:
+// volume labels and capacity, the person, and file-system failures.
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "collect/collect_context.h"
+#include "collect/list_job.h"
+#include "platform/file_system.h"
+#include "platform/volumes.h"
+#include "settings/settings_block.h"
+#include "support/test_support.h"
+#include "writer/writer_context.h"
+
+namespace kartevo::test {
+
+class FakeVolumes : public Volumes {
+public:
+    std::optional<std::u16string> label(const std::string&) override { return labelText; }
+    std::u16string labelOfDevice(uint64_t) override { return labelText.value_or(u""); }
+    std::optional<Capacity> capacity(const std::string& path) override {
+        askedCapacityOf = path;
+        return capacityValue;
+    }
+    std::optional<std::u16string> labelText = std::u16string();
+    std::optional<Capacity> capacityValue;
+    std::string askedCapacityOf;
+};
+
+// The real file system, except for folders named in `unreadableFolders` (by last component),
+// names hidden from listings in the storing pass, and new files that fail after a number of
+// bytes.
+class SteeredFileSystem : public FileSystemPosix {
+public:
+    UniqueFd openFolder(int at, const std::string& path, bool followLinks) override;
+    bool readFolder(int folderFd, std::vector<DirEntry>& entries) override;
+    std::unique_ptr<OutputFile> createOutput(const std::string& path) override;
+    std::unique_ptr<OutputFile> openExistingOutput(const std::string& path) override;
+
+    std::set<std::string> unreadableFolders;
+    // Called before every listing; lets a test change the tree between the passes.
+    std::function<void()> beforeListing;
+    long failWritesAfterBytes = -1;  // -1: never
+};
+
+class Harness {
+public:
+    Harness();
+
+    SettingsBlock& settings() { return *settings_; }
+    // Runs both passes over the paths, as the command line does.
+    void collect(const std::vector<std::string>& paths, RunStart start = RunStart::CommandLine);
+    // Writes the gathered list through WriteList to `path` (via -F/-O semantics).
+    WriteResult write(const std::string& path);
+
+    std::vector<std::string> names() const;
+    std::string folderTextOf(size_t index) const;
+
+    SteeredFileSystem fs;
+    FakeVolumes volumes;
+    RecordingInteraction ui;
+    BasicPageOptions page;
+    ListJob job;
+
+private:
+    std::unique_ptr<SettingsBlock> settings_;
+};
+
+}  // namespace kartevo::test
