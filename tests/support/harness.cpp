@@ -1,5 +1,7 @@
 #include "support/harness.h"
 
+#include <filesystem>
+
 #include "collect/list_run.h"
 #include "platform/utf.h"
 #include "writer/write_list.h"
@@ -90,10 +92,10 @@ void Harness::collect(const std::vector<std::string>& paths, RunStart start) {
 }
 
 WriteResult Harness::write(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    job.outputFolder = path.substr(0, slash);
-    job.outputFileName = path.substr(slash + 1);
-    if (job.lastArgument.empty()) job.lastArgument = "x";
+    const std::filesystem::path full(path);
+    job.outputFolder = full.parent_path();
+    job.outputFileName = full.filename();
+    if (job.lastArgument.empty()) job.lastArgument = path;  // a command-line run
     WriterContext writer{job, *settings_, page, fs, volumes, ui};
     return WriteList(writer);
 }

@@ -1,0 +1,235 @@
+// End-to-end tests: the built kartevo, copied into a temporary program folder, run on real
+// folders with the environment a person's shell would give it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+
+#include "platform/file_system.h"
+#include "platform/instance_lock.h"
+#include "settings/settings_files.h"
+#include "support/test_support.h"
+
+namespace kartevo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+using Lines = std::vector<std::string>;
+
+class KartevoProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program = t.folder("prog") + "/kartevo";
+        fs::copy_file(KARTEVO_BINARY, program);
+        runtime = t.folder("run");
+        start = t.folder("start");
+    }
+
+    test::RunResult run(const std::vector<std::string>& args, const std::string& in = "") {
+        return test::runProgram(program, args,
+                                {"XDG_RUNTIME_DIR=" + runtime, "TZ=Asia/Tokyo", "DISPLAY=", "WAYLAND_DISPLAY="},
+                                in.empty() ? start : in);
+    }
+
+    // Settings of profile p in the program folder, changed by `edit`.
+    void writeSettings(int profile, const std::function<void(SettingsBlock&)>& edit) {
+        FileSystemPosix posix;
+        SettingsFiles files(posix, t / "prog");
+        auto record = std::make_unique<SettingsBlock>();
+        seedSettings(*record, 0);
+        firstRunDefaults(*record, 0, test::toUtf16(t / "prog"));
+        edit(*record);
+        ASSERT_TRUE(files.saveSettings(profile, *record, 0));
+        if (!files.profileIndexExists()) files.createProfileIndex();
+    }
+
+    Lines listLines(const std::string& path) {
+        return test::splitLines(test::toUtf8(test::readUtf16File(path)));
+    }
+
+    TempFolder t;
+    std::string program, runtime, start;
+};
+
+std::string utf16le(const std::string& utf8) {
+    const std::u16string text = test::toUtf16(utf8);
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
+TEST_F(KartevoProgram, WorkedExampleByteForByteOnAFirstStart) {
+    t.file("start/work/docs/a.txt", std::string(1234, 'a'));
+    t.file("start/work/docs/報告書.doc", std::string(20480, 'b'));
+    t.folder("start/out");
+    const auto r = run({"-O", "out", "/F:list.txt", "work/docs"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string docs = start + "/work/docs";
+    std::string expected = "\xFF\xFE";
+    for (const std::string& line : {std::string("-------------------------------- -------------------"),
+                                    "ターゲットフォルダ：" + docs,
+                                    std::string("ファイル名                                      Byte"),
+                                    std::string("-------------------------------- -------------------"),
+                                    std::string("a.txt                                      1,234Byte"),
+                                    std::string("報告書.doc                                20,480Byte"),
+                                    std::string("-------------------------------- -------------------"),
+                                    std::string("総ファイル数 2 個                         21,714Byte")})
+        expected += utf16le(line + "\r\n");
+    EXPECT_EQ(test::readFile(start + "/out/list.txt"), expected);
+    // A first start creates the profile index and the settings file, nothing else.
+    EXPECT_EQ(test::folderNames(t / "prog"), (Lines{"kartevo", "kartevopu.dat", "kartevou.dat"}));
+    EXPECT_EQ(test::readFile(t / "prog/kartevou.dat").size(), 22820u);
+}
+
+TEST_F(KartevoProgram, LaterRunsRewriteNoSettingsFile) {
+    t.file("start/d/f.txt", "x");
+    ASSERT_EQ(run({"-O:.", "-F:a.txt", "d"}).status, 0);
+    const std::string settings = test::readFile(t / "prog/kartevou.dat");
+    struct stat before {};
+    ::stat((t / "prog/kartevou.dat").c_str(), &before);
+    ::sleep(1);
+    ASSERT_EQ(run({"-O:.", "-F:b.txt", "d"}).status, 0);
+    struct stat after {};
+    ::stat((t / "prog/kartevou.dat").c_str(), &after);
+    EXPECT_EQ(test::readFile(t / "prog/kartevou.dat"), settings);
+    EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+    EXPECT_FALSE(test::exists(t / "prog/kartevocu.dat"));
+}
+
+TEST_F(KartevoProgram, WithoutOutputNamesTheListGoesToTheLastListFile) {
+    t.file("start/d/f.txt", "x");
+    const auto r = run({"d"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(listLines(t / "prog/txt.txt")[4], "f.txt                                          1Byte");
+}
+
+TEST_F(KartevoProgram, UsageText) {
+    const auto r = run({"-?", "d"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "kartevo\nUsage:\nkartevo [/O:出力フォルダ名] [/F:出力ファイル名] "
+              "[/H:htmlで吐く場合付ける] リストするフォルダ\n"
+              "※出力フォルダはすでに存在するフォルダ名を指定してください。新規には作りません\n");
+}
+
+TEST_F(KartevoProgram, SecondInstanceIsRefused) {
+    LockFlock held(runtime + "/kartevo.lock");
+    ASSERT_TRUE(held.tryAcquire());
+    t.file("start/d/f.txt", "x");
+    const auto r = run({"-O:.", "-F:a.txt", "d"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("すでにKartevoが起動してます。"), std::string::npos);
+    EXPECT_FALSE(test::exists(start + "/a.txt"));
+}
+
+TEST_F(KartevoProgram, MissingPathIsReportedAndTheOthersListed) {
+    t.file("start/d/f.txt", "x");
+    const auto r = run({"-O:.", "-F:a.txt", "nothing-here", "d"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find(start + "/nothing-here"), std::string::npos);
+    EXPECT_EQ(listLines(start + "/a.txt")[4], "f.txt                                          1Byte");
+}
+
+TEST_F(KartevoProgram, OverwriteQuestionWithoutATerminalIsAnsweredNo) {
+    t.file("start/d/f.txt", "x");
+    t.file("start/a.txt", "keep me");
+    const auto r = run({"-O:.", "-F:a.txt", "d"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("上書きしますか"), std::string::npos);
+    EXPECT_EQ(test::readFile(start + "/a.txt"), "keep me");
+}
+
+TEST_F(KartevoProgram, ListThatCannotBeWrittenEndsWithStatusOne) {
+    writeSettings(0, [](SettingsBlock& s) { s.confirmOverwrite = 0; });
+    t.file("start/d/f.txt", "x");
+    t.folder("start/taken.txt");
+    const auto r = run({"-O:.", "-F:taken.txt", "d"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Kartevo書き出しエラー"), std::string::npos);
+    const auto missing = run({"-O:no-such-folder", "d"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("出力フォルダが見つかりません"), std::string::npos);
+}
+
+TEST_F(KartevoProgram, FailedRewriteKeepsTheOldList) {
+    if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
+    writeSettings(0, [](SettingsBlock& s) { s.confirmOverwrite = 0; });
+    for (int i = 0; i < 200; ++i) t.file("start/d/file" + std::to_string(i) + ".txt", "x");
+    t.file("start/list.txt", "the old list");
+    // Writes beyond 4 KB fail; the process ignores the signal and sees the error.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const auto r = test::runProgram("/usr/bin/prlimit", {"--fsize=4096", "--", program, "-O:.", "-F:list.txt", "d"},
+                                    {"XDG_RUNTIME_DIR=" + runtime}, start);
+    ::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(test::readFile(start + "/list.txt"), "the old list");
+    EXPECT_EQ(test::folderNames(start), (Lines{"d", "list.txt"}));
+}
+
+TEST_F(KartevoProgram, ProfileNumberAppliesToThisRunOnly) {
+    writeSettings(0, [](SettingsBlock& s) { s.confirmOverwrite = 0; });
+    writeSettings(3, [](SettingsBlock& s) {
+        s.confirmOverwrite = 0;
+        s.namesOnly = 1;
+    });
+    t.file("start/d/f.txt", "x");
+    const std::string base = test::readFile(t / "prog/kartevou.dat");
+    ASSERT_EQ(run({"/P:3", "-O:.", "-F:p3.txt", "d"}).status, 0);
+    EXPECT_EQ(listLines(start + "/p3.txt")[4], "f.txt");
+    // A profile without a settings file leaves the settings in use.
+    ASSERT_EQ(run({"/P:7", "-O:.", "-F:p7.txt", "d"}).status, 0);
+    EXPECT_EQ(listLines(start + "/p7.txt")[4], "f.txt                                          1Byte");
+    EXPECT_EQ(test::readFile(t / "prog/kartevou.dat"), base);
+}
+
+TEST_F(KartevoProgram, SwitchesThatNeedWindowsEndWithAMessage) {
+    t.file("start/d/f.txt", "x");
+    for (const auto& args : std::vector<std::vector<std::string>>{{"-P", "d"}, {"-S", "d"}}) {
+        const auto r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find("デスクトップ画面でのみ使えます"), std::string::npos) << args[0];
+    }
+    EXPECT_EQ(run({"-S"}).status, 0);  // no paths: no list is made
+}
+
+TEST_F(KartevoProgram, CsvAndHtmlNamesWriteNothingYet) {
+    t.file("start/d/f.txt", "x");
+    for (const char* name : {"-F:l.csv", "-F:l.html", "-F:l.htm"}) {
+        const auto r = run({"-O:.", name, "d"});
+        EXPECT_EQ(r.status, 1) << name;
+    }
+    EXPECT_EQ(test::folderNames(start), Lines{"d"});
+}
+
+TEST_F(KartevoProgram, DateRangeOfTheDropCountsBackFromNow) {
+    writeSettings(0, [](SettingsBlock& s) {
+        s.confirmOverwrite = 0;
+        s.dropDateRangeEnabled = 1;
+        s.dropDateRangeDays = 2;
+    });
+    t.file("start/d/new.txt", "x", std::time(nullptr) - 3600);
+    t.file("start/d/old.txt", "x", std::time(nullptr) - 3 * 86400);
+    ASSERT_EQ(run({"-O:.", "-F:a.txt", "d"}).status, 0);
+    const Lines lines = listLines(start + "/a.txt");
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[4], "new.txt                                        1Byte");
+}
+
+TEST_F(KartevoProgram, FifosSocketsAndLinkLoopsInAWalkedFolder) {
+    t.file("start/d/f.txt", "x");
+    ASSERT_EQ(::mkfifo((start + "/d/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("..", (start + "/d/up").c_str()), 0);
+    ASSERT_EQ(::symlink("loop2", (start + "/d/loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", (start + "/d/loop2").c_str()), 0);
+    const auto r = run({"-O:.", "-F:a.txt", "d"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Lines lines = listLines(start + "/a.txt");
+    // f.txt (1 byte), the FIFO (0), and three links of their own sizes (2, 5, 5).
+    EXPECT_EQ(lines.back(), "総ファイル数 5 個" + std::string(15 + 1 + 13, ' ') + "13Byte");
+}
+
+}  // namespace
+}  // namespace kartevo
