@@ -6,26 +6,21 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-void appendCodePoint(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    }
-}
-
 }  // namespace
 
 void appendUtf8AsUtf16(std::u16string& out, std::string_view bytes) {
+    // UTF-16 never needs more units than UTF-8 has bytes: write into room made once.
+    const size_t base = out.size();
+    out.resize(base + bytes.size());
+    char16_t* const first = out.data() + base;
+    char16_t* at = first;
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
         const unsigned char b = s[i];
         if (b < 0x80) {
-            out.push_back(b);
+            *at++ = b;
             ++i;
             continue;
         }
@@ -39,7 +34,7 @@ void appendUtf8AsUtf16(std::u16string& out, std::string_view bytes) {
         } else if ((b & 0xF8) == 0xF0) {
             extra = 3, cp = b & 0x07, lowest = 0x10000;
         } else {
-            out.push_back(kReplacement);
+            *at++ = kReplacement;
             ++i;
             continue;
         }
@@ -54,13 +49,20 @@ void appendUtf8AsUtf16(std::u16string& out, std::string_view bytes) {
         }
         if (!ok || cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             // One replacement per offending lead byte; the scan resumes right after it.
-            out.push_back(kReplacement);
+            *at++ = kReplacement;
             ++i;
             continue;
         }
-        appendCodePoint(out, cp);
+        if (cp < 0x10000) {
+            *at++ = static_cast<char16_t>(cp);
+        } else {
+            cp -= 0x10000;
+            *at++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *at++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        }
         i = j;
     }
+    out.resize(base + static_cast<size_t>(at - first));
 }
 
 std::u16string utf8ToUtf16(std::string_view bytes) {

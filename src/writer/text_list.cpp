@@ -224,7 +224,7 @@ void TextListWriter::writeFileLine(size_t index) {
     const ListEntry& e = job_.entries[index];
     if (s_.outputKindIndex == 2) {
         scratch_.clear();
-        prefix(scratch_, e.depth - 1, tree_.lastOfFolder(index), index, true);
+        if (tree_on_) prefix(scratch_, e.depth - 1, tree_.lastOfFolder(index), index, true);
         scratch_ += job_.folderText(e);
         if (!scratch_.empty() && scratch_[0] == u' ') scratch_.pop_back();
         scratch_ += u'/';
@@ -233,7 +233,7 @@ void TextListWriter::writeFileLine(size_t index) {
         writeLine(line_, LineKind::Entab);
         return;
     }
-    const int kind = tree_.lastOfFolder(index);
+    const int kind = tree_on_ ? tree_.lastOfFolder(index) : 0;
     auto writePiece = [&](std::u16string_view piece, bool first) {
         scratch_.clear();
         prefix(scratch_, e.depth, kind, index, first);

@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/instance_lock.h"
 #include "platform/program_folder.h"
+#include "platform/volumes.h"
 #include "support/test_support.h"
 
 namespace kartevo {
@@ -86,6 +87,18 @@ TEST(FileSystemPosix, CannotCreateOverAFolder) {
     FileSystemPosix fs;
     EXPECT_EQ(fs.createOutput(t.folder("sub")), nullptr);
     EXPECT_EQ(fs.openExistingOutput(t / "missing.txt"), nullptr);
+}
+
+TEST(VolumesLinux, CapacityIsAllFreeBytesInSixtyFourBits) {
+    VolumesLinux volumes;
+    const auto root = volumes.capacity("/");
+    ASSERT_TRUE(root);
+    EXPECT_GT(root->totalBytes, 0u);
+    EXPECT_LE(root->freeBytes, root->totalBytes);
+    EXPECT_FALSE(volumes.capacity("/no/such/folder"));
+    // Containers and CI machines seldom have labels; only the shape of the answer is fixed.
+    EXPECT_TRUE(volumes.label("/"));
+    EXPECT_FALSE(volumes.label("/no/such/folder"));
 }
 
 TEST(LockFlock, AdmitsOneHolderAtATime) {

@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Text list of a 200,000-file tree (with dates) against find -printf, in one run.
+
+Prints the median time of each, their ratio (target <= 1.5) and kartevo's peak memory per
+listed file (target <= 400 bytes).
+
+    bench/text_list_bench.py [--build build] [--tree /tmp/kartevo-bench-tree] [--runs 5]
+"""
+import argparse
+import os
+import subprocess
+import tempfile
+
+import bench_common as common
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(common.ROOT, "build"))
+    parser.add_argument("--tree", default="/tmp/kartevo-bench-tree")
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+
+    tree = common.make_tree(args.tree)
+    files = 2000 * 100
+    with tempfile.TemporaryDirectory() as work:
+        program, env = common.kartevo_with_settings(args.build, work, confirmOverwrite=0, writeDate=1)
+        find = ["find", tree, "-printf", "%p\t%s\t%TY.%Tm.%Td %TH:%TM:%TS\n"]
+        kartevo = [program, "-O", work, "-F", "list.txt", tree]
+        subprocess.run(find, stdout=subprocess.DEVNULL, check=True)  # warm the cache
+        common.run_measured(kartevo, env)
+        find_times, kartevo_times, peaks = [], [], []
+        for _ in range(args.runs):
+            find_times.append(common.run_measured(find)[0])
+            seconds, peak = common.run_measured(kartevo, env)
+            kartevo_times.append(seconds)
+            peaks.append(peak)
+        with open(os.path.join(work, "list.txt"), "rb") as handle:
+            total_line = handle.read().decode("utf-16").split("\r\n")[-2]
+        listed = int(total_line.split()[1])
+    find_median = common.median(find_times)
+    kartevo_median = common.median(kartevo_times)
+    print("files listed:            %d" % listed)
+    print("find -printf median:     %.3f s" % find_median)
+    print("kartevo text list median: %.3f s" % kartevo_median)
+    print("ratio kartevo/find:      %.2f (target <= 1.5)" % (kartevo_median / find_median))
+    print("peak memory per file:    %.0f bytes (target <= 400)" % (max(peaks) / files))
+
+
+if __name__ == "__main__":
+    main()
