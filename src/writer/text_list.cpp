@@ -7,6 +7,7 @@
 #include "platform/code_page.h"
 #include "platform/local_time.h"
 #include "platform/utf.h"
+#include "writer/list_texts.h"
 #include "writer/text_layout.h"
 #include "writer/tree_prefix.h"
 
@@ -114,10 +115,7 @@ void TextListWriter::prefix(std::u16string& out, int levels, int kind, size_t in
 }
 
 void TextListWriter::writeTotalLine() {
-    std::u16string count = u"総ファイル数 " +
-                           utf8ToUtf16(std::to_string(static_cast<int64_t>(job_.entryCount) -
-                                                      job_.emptyFolderCount)) +
-                           u" 個";
+    const std::u16string count = totalCountText(job_);
     line_.clear();
     if (s_.namesOnly) {
         name_.fill(line_, count);
@@ -143,7 +141,7 @@ void TextListWriter::writeCapacityLines() {
 void TextListWriter::writeFolderTotal(std::optional<size_t> index, int kind) {
     std::u16string text;
     if (index) prefix(text, job_.entries[*index].depth - 1, kind, *index, true);
-    text += u"ファイル数 " + utf8ToUtf16(std::to_string(job_.folderFileCount)) + u" 個";
+    text += folderCountText(job_.folderFileCount);
     line_.clear();
     if (s_.namesOnly) {
         name_.fill(line_, text);

@@ -5,7 +5,10 @@
 #include "collect/sorting.h"
 #include "platform/program_folder.h"
 #include "platform/utf.h"
+#include "writer/csv_list.h"
+#include "writer/html_list.h"
 #include "writer/list_output.h"
+#include "writer/list_texts.h"
 #include "writer/text_list.h"
 
 namespace kartevo {
@@ -120,10 +123,8 @@ WriteResult WriteList(WriterContext& c) {
         SortEntries(job.entries, 0, static_cast<ptrdiff_t>(job.entries.size()) - 1,
                     SortOrder{s.sortKey, s.sortDescending != 0});
     }
-    const int32_t files = static_cast<int32_t>(job.entryCount) - job.emptyFolderCount;
-    const int32_t totalCountLength =
-        static_cast<int32_t>(utf8ToUtf16("総ファイル数 " + std::to_string(files) + " 個").size());
-    job.nameColumnWidth = std::max(job.nameColumnWidth, totalCountLength);
+    job.nameColumnWidth =
+        std::max(job.nameColumnWidth, static_cast<int32_t>(totalCountText(job).size()));
 
     std::string path;
     if (toClipboard) {
@@ -158,14 +159,12 @@ WriteResult WriteList(WriterContext& c) {
         if (!yes) return WriteResult::NotWritten;
     }
 
-    const ListFormat format = toClipboard ? ListFormat::Text : formatOf(path);
-    if (format != ListFormat::Text) {
-        c.ui.showMessage(format == ListFormat::Csv ? u"CSV形式の一覧はこの版ではまだ書き出せません。"
-                                                   : u"HTML形式の一覧はこの版ではまだ書き出せません。",
-                         u"Kartevo", MessageIcon::Error);
-        return WriteResult::Failed;
+    WriteResult result;
+    switch (toClipboard ? ListFormat::Text : formatOf(path)) {
+        case ListFormat::Csv: result = WriteCsvList(c, output, path); break;
+        case ListFormat::Html: result = WriteHtmlList(c, output, path); break;
+        default: result = WriteTextList(c, output, path); break;
     }
-    const WriteResult result = WriteTextList(c, output, path);
     if (result != WriteResult::Written) return result;
 
     if (toClipboard) {

@@ -103,7 +103,7 @@ TEST_F(WalkerTest, TreeLayoutAlsoGivesEmptyFolderLines) {
 
 struct FolderTextCase {
     int relative, completeRoot, intermediate;
-    const char* rootText;  // "R" stands for the root folder's path, "N" for its name
+    const char* rootText;  // "{R}" stands for the root folder's path, "{N}" for its name
     const char* subText;
 };
 
@@ -116,8 +116,10 @@ TEST_P(FolderTextForms, FollowTheOptions) {
     h.settings().includeIntermediateFolders = c.intermediate;
     h.collect({root()});
     auto expand = [&](std::string text) {
-        for (size_t at; (at = text.find('R')) != std::string::npos;) text.replace(at, 1, root());
-        for (size_t at; (at = text.find('N')) != std::string::npos;) text.replace(at, 1, "root");
+        for (size_t at = 0; (at = text.find("{R}", at)) != std::string::npos; at += root().size())
+            text.replace(at, 3, root());
+        for (size_t at = 0; (at = text.find("{N}", at)) != std::string::npos; at += 4)
+            text.replace(at, 3, "root");
         return text;
     };
     EXPECT_EQ(h.folderTextOf(0), expand(c.rootText));
@@ -127,11 +129,11 @@ TEST_P(FolderTextForms, FollowTheOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, FolderTextForms,
-                         ::testing::Values(FolderTextCase{0, 0, 0, "R", "R/sub"},
+                         ::testing::Values(FolderTextCase{0, 0, 0, "{R}", "{R}/sub"},
                                            FolderTextCase{1, 0, 0, "", "sub"},
-                                           FolderTextCase{1, 1, 0, "root<N>", "sub"},
-                                           FolderTextCase{0, 0, 1, "N", "N/sub"},
-                                           FolderTextCase{1, 1, 1, "N", "N/sub"}));
+                                           FolderTextCase{1, 1, 0, "root<{N}>", "sub"},
+                                           FolderTextCase{0, 0, 1, "{N}", "{N}/sub"},
+                                           FolderTextCase{1, 1, 1, "{N}", "{N}/sub"}));
 
 TEST_F(WalkerTest, VolumeLabelDecoratesTheFolderText) {
     h.volumes.labelText = u"DATA";

@@ -195,13 +195,65 @@ TEST_F(KartevoProgram, SwitchesThatNeedWindowsEndWithAMessage) {
     EXPECT_EQ(run({"-S"}).status, 0);  // no paths: no list is made
 }
 
-TEST_F(KartevoProgram, CsvAndHtmlNamesWriteNothingYet) {
-    t.file("start/d/f.txt", "x");
-    for (const char* name : {"-F:l.csv", "-F:l.html", "-F:l.htm"}) {
-        const auto r = run({"-O:.", name, "d"});
-        EXPECT_EQ(r.status, 1) << name;
-    }
-    EXPECT_EQ(test::folderNames(start), Lines{"d"});
+TEST_F(KartevoProgram, CsvExampleByteForByte) {
+    writeSettings(0, [](SettingsBlock& s) { s.writeTargetFolder = 0; });
+    t.file("start/work/a.txt", std::string(1234, 'a'), test::localTime(2016, 7, 3, 9, 41, 27));
+    ASSERT_EQ(run({"-O:.", "-F:list.csv", "work"}).status, 0);
+    EXPECT_EQ(test::readFile(start + "/list.csv"),
+              utf16le("\"ターゲットフォルダ：" + start + "/work\",\"\",\"\"\r\n"
+                      "\"ファイル名\",\"サイズByte\",\"日付\"\r\n"
+                      "\"a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\"\r\n"
+                      "\"総ファイル数 1 個\",\"1,234Byte\",\"\"\r\n"));
+}
+
+TEST_F(KartevoProgram, HtmlExampleByteForByte) {
+    t.file("start/work/a.txt", std::string(1234, 'a'));
+    ASSERT_EQ(run({"-O:.", "-F:list.html", "work"}).status, 0);
+    std::string expected;
+    for (const std::string& line :
+         {std::string("<html>"),
+          std::string("<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">"
+                      "<title>Kartevo\x8f\x6f\x97\xcd\x8c\x8b\x89\xca</title></head>"),
+          std::string("<body bgcolor=\"#000000\">"),
+          std::string("<table border=\"1\" bgcolor=\"#FFFFFF\" bordercolordark=\"#808080\" "
+                      "bordercolorlight=\"#C0C0C0\">"),
+          std::string("<tr>"),
+          "<td colspan=\"2\" bgcolor=#00FF00>\x83\x5e\x81\x5b\x83\x51\x83\x62\x83\x67\x83\x74\x83\x48"
+          "\x83\x8b\x83\x5f\x81\x46" + start + "/work</td>",
+          std::string("</tr>"), std::string("<tr>"),
+          std::string("<td>\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc</td><td align=right>\x83\x54\x83\x43"
+                      "\x83\x59" "Byte</td>"),
+          std::string("</tr>"), std::string("<tr>"),
+          std::string("<td>a.txt</td><td align=right>1,234Byte</td>"),
+          std::string("</tr>"), std::string("<tr>"),
+          std::string("<td>\x91\x8d\x83\x74\x83\x40\x83\x43\x83\x8b\x90\x94 1 \x8c\xc2</td>"
+                      "<td align=right>1,234Byte</td>"),
+          std::string("</tr>"), std::string("</table></body></html>")})
+        expected += line + "\r\n";
+    EXPECT_EQ(test::readFile(start + "/list.html"), expected);
+}
+
+TEST_F(KartevoProgram, TreeExampleByteForByte) {
+    writeSettings(0, [](SettingsBlock& s) {
+        s.treeIndent = 1;
+        s.hideTargetFolderLabel = 1;
+        s.hideFileNameHeader = 1;
+    });
+    t.file("start/data/a.txt", std::string(100, 'a'));
+    t.file("start/data/b.txt", std::string(2048, 'b'));
+    t.file("start/data/doc/c.txt", std::string(512, 'c'));
+    t.file("start/data/doc/d.txt", std::string(1536, 'd'));
+    t.file("start/data/img/e.png", std::string(30000, 'e'));
+    ASSERT_EQ(run({"-O:.", "-F:tree.txt", "data"}).status, 0);
+    std::string expected = "\xFF\xFE";
+    for (const char* line : {"data", " ├ a.txt                                    100Byte",
+                             " ├ b.txt                                  2,048Byte", " ├ doc",
+                             " │  ├ c.txt                                512Byte",
+                             " │  └ d.txt                              1,536Byte", " └ img",
+                             " 　  └ e.png                             30,000Byte",
+                             "総ファイル数 5 個                         34,196Byte"})
+        expected += utf16le(std::string(line) + "\r\n");
+    EXPECT_EQ(test::readFile(start + "/tree.txt"), expected);
 }
 
 TEST_F(KartevoProgram, DateRangeOfTheDropCountsBackFromNow) {

@@ -279,12 +279,15 @@ TEST_F(TextListTest, HugeWidthsFromSettingsAreHeldToALimit) {
     EXPECT_EQ(writeAndRead({docs})[4], "a.txt" + std::string(11, ' ') + "1,234Byte");
 }
 
-TEST_F(TextListTest, CsvAndHtmlNamesWriteNothingYet) {
+TEST_F(TextListTest, EndingsChooseTheFormatWithCase) {
     h.collect({docs});
-    EXPECT_EQ(h.write(t / "out/list.csv"), WriteResult::Failed);
-    EXPECT_EQ(h.write(t / "out/list.html"), WriteResult::Failed);
-    EXPECT_EQ(h.write(t / "out/list.CSV"), WriteResult::Written);  // endings compare with case
-    EXPECT_EQ(test::folderNames(t / "out"), std::vector<std::string>{"list.CSV"});
+    ASSERT_EQ(h.write(t / "out/list.CSV"), WriteResult::Written);
+    bool mark = false;
+    test::readUtf16File(t / "out/list.CSV", &mark);
+    EXPECT_TRUE(mark);  // a text list
+    ASSERT_EQ(h.write(t / "out/list.csv"), WriteResult::Written);
+    test::readUtf16File(t / "out/list.csv", &mark);
+    EXPECT_FALSE(mark);
 }
 
 TEST_F(TextListTest, EmptyFolderEntryOpensABlockWithoutFileLines) {

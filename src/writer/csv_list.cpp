@@ -1,0 +1,184 @@
+#include "writer/csv_list.h"
+
+#include <initializer_list>
+
+#include "collect/size_text.h"
+#include "platform/local_time.h"
+#include "writer/list_texts.h"
+
+namespace kartevo {
+
+std::u16string Escape(std::u16string_view value) {
+    std::u16string out;
+    out.reserve(value.size() + 2);
+    for (char16_t c : value) {
+        if (c == u'"') out.push_back(u'"');
+        out.push_back(c);
+    }
+    return out;
+}
+
+namespace {
+
+class CsvListWriter {
+public:
+    CsvListWriter(WriterContext& c, ListOutput& out) : c_(c), s_(c.settings), job_(c.job), out_(out) {}
+
+    WriteResult write(const std::string& path);
+
+private:
+    // One row of the list's columns ([folder,] name, size, date[, MD5]) filled from the left;
+    // the size column carries "Byte" after its value.
+    void row(std::initializer_list<std::u16string_view> values) {
+        const size_t columns = 3 + (hasFolder_ ? 1 : 0) + (hasMd5_ ? 1 : 0);
+        const size_t sizeColumn = hasFolder_ ? 2 : 1;
+        auto value = values.begin();
+        line_.clear();
+        for (size_t i = 0; i < columns; ++i) {
+            if (i > 0) line_ += u',';
+            line_ += u'"';
+            if (value != values.end()) line_ += *value++;
+            if (i == sizeColumn) line_ += u"Byte";
+            line_ += u'"';
+        }
+        line_ += u"\r\n";
+        out_.write(line_);
+    }
+    // A label in the first column and a size in the size column.
+    void labelRow(std::u16string_view label, std::u16string_view size) {
+        if (hasFolder_)
+            row({label, u"", size});
+        else
+            row({label, size});
+    }
+    void heading(bool folderMode);
+    void folderLine(std::u16string_view folderText);
+    void capacityLines();
+    void folderTotal() {
+        labelRow(folderCountText(job_.folderFileCount), sizeText(job_.folderSize));
+        job_.folderFileCount = 0;
+        job_.folderSize = 0;
+    }
+    std::u16string sizeText(uint64_t value) const { return FormatSize(value, SizeOptions::of(s_)); }
+
+    WriterContext& c_;
+    const SettingsBlock& s_;
+    ListJob& job_;
+    ListOutput& out_;
+    bool hasFolder_ = false;
+    bool hasMd5_ = false;
+    std::u16string line_;
+};
+
+void CsvListWriter::heading(bool folderMode) {
+    if (folderMode) {
+        if (hasFolder_)
+            row({u"フォルダ名", u"", u"サイズ", u"日付", u"MD5"});
+        else
+            row({u"フォルダ名", u"サイズ", u"日付", u"MD5"});
+    } else if (hasFolder_) {
+        row({u"フォルダ名", u"ファイル名", u"サイズ", u"日付", u"MD5"});
+    } else {
+        row({u"ファイル名", u"サイズ", u"日付", u"MD5"});
+    }
+}
+
+void CsvListWriter::folderLine(std::u16string_view folderText) {
+    std::u16string first;
+    if (s_.hideTargetFolderLabel) {
+        first = Escape(folderText);
+    } else if (s_.renameTargetFolder) {
+        first = std::u16string(fieldText(s_.targetFolderName)) + Escape(folderText);
+    } else if (!s_.writeTargetFolder) {
+        first = u"ターゲットフォルダ：" + Escape(folderText);
+    } else {
+        return;  // the folder is part of every file row instead
+    }
+    line_ = u"\"" + first + u"\"";
+    for (int i = 0; i < (hasMd5_ ? 3 : 2); ++i) line_ += u",\"\"";
+    line_ += u"\r\n";
+    out_.write(line_);
+}
+
+void CsvListWriter::capacityLines() {
+    const Capacity capacity = c_.volumes.capacity(job_.capacityDrive).value_or(Capacity{});
+    labelRow(u"空き容量", sizeText(capacity.freeBytes));
+    labelRow(u"総容量", sizeText(capacity.totalBytes));
+}
+
+WriteResult CsvListWriter::write(const std::string& path) {
+    hasFolder_ = s_.csvFolderAndName != 0;
+    hasMd5_ = s_.computeMd5 != 0;
+    const bool append = s_.appendToFile && !out_.toClipboard();
+    if (!out_.open(path, append ? ListOutput::OpenMode::Existing : ListOutput::OpenMode::Create) ||
+        (append && !out_.seek(out_.length()))) {
+        reportWriteFailure(c_.ui);
+        return WriteResult::Failed;
+    }
+    const std::u16string countText = totalCountText(job_);
+    const std::u16string totalSize = totalSizeText(job_, s_);
+    if (!s_.hideTotalCount && s_.totalAtTop()) labelRow(countText, totalSize);
+    if (job_.capacityRequested && s_.capacityPosition == 0) capacityLines();
+
+    const int mode = s_.outputKindIndex;
+    bool started = false;
+    bool headingDone = false;
+    std::u16string_view currentFolder;
+    std::u16string date;
+    for (size_t i = 0; i < job_.entries.size(); ++i) {
+        const ListEntry& e = job_.entries[i];
+        const std::u16string_view folder = job_.folderText(e);
+        if (folder != currentFolder || !started) {
+            if (started && mode != 1 && s_.perFolderTotals) folderTotal();
+            started = true;
+            if (mode != 1) {
+                folderLine(folder);
+                if (!headingDone && !append) heading(false);
+                headingDone = true;
+            } else {
+                if (!headingDone && !append) heading(true);
+                headingDone = true;
+                // The folder's row shows the folder's own sum.
+                labelRow(Escape(folder), sizeText(blockSize(job_, i)));
+                job_.folderFileCount = 0;
+                job_.folderSize = 0;
+            }
+        }
+        currentFolder = folder;
+        if (e.name.empty()) continue;
+        if (mode != 1) {
+            const std::u16string escapedFolder = Escape(folder);
+            std::u16string name = Escape(e.name);
+            if (s_.writeTargetFolder && (mode == 2 || !hasFolder_)) name = escapedFolder + u"/" + name;
+            date.clear();
+            if (e.date != ListEntry::kNoDate) appendDateText(date, e.date);
+            const std::u16string size = Escape(e.sizeText);
+            const std::u16string escapedDate = Escape(date);
+            const std::u16string md5 = Escape(e.md5);
+            if (hasFolder_)
+                row({s_.writeTargetFolder ? std::u16string_view(escapedFolder) : u"", name, size,
+                     escapedDate, md5});
+            else
+                row({name, size, escapedDate, md5});
+            job_.folderFileCount += 1;
+        }
+        job_.folderSize += static_cast<uint64_t>(e.size);
+    }
+    if (s_.perFolderTotals) folderTotal();
+    if (!s_.hideTotalCount && !s_.totalAtTop()) labelRow(countText, totalSize);
+    if (job_.capacityRequested && s_.capacityPosition == 1) capacityLines();
+
+    if (!out_.close()) {
+        reportWriteFailure(c_.ui);
+        return WriteResult::Failed;
+    }
+    return WriteResult::Written;
+}
+
+}  // namespace
+
+WriteResult WriteCsvList(WriterContext& context, ListOutput& output, const std::string& path) {
+    return CsvListWriter(context, output).write(path);
+}
+
+}  // namespace kartevo
