@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Text list of a 200,000-file tree (with dates) against find -printf, in one run.
+"""Text list of a 200,000-file tree (with dates) against find -printf, in one run, and the
+CSV and HTML lists of the same tree against the text list.
 
-Prints the median time of each, their ratio (target <= 1.5) and kartevo's peak memory per
-listed file (target <= 400 bytes).
+Prints the median time of each, the ratio text list / find (target <= 1.5), kartevo's peak
+memory per listed file (target <= 400 bytes), and the ratios CSV / text and HTML / text
+(target <= 1.2 each).
 
     bench/text_list_bench.py [--build build] [--tree /tmp/kartevo-bench-tree] [--runs 5]
 """
@@ -27,14 +29,18 @@ def main():
         program, env = common.kartevo_with_settings(args.build, work, confirmOverwrite=0, writeDate=1)
         find = ["find", tree, "-printf", "%p\t%s\t%TY.%Tm.%Td %TH:%TM:%TS\n"]
         kartevo = [program, "-O", work, "-F", "list.txt", tree]
+        csv_list = [program, "-O", work, "-F", "list.csv", tree]
+        html_list = [program, "-O", work, "-F", "list.html", tree]
         subprocess.run(find, stdout=subprocess.DEVNULL, check=True)  # warm the cache
         common.run_measured(kartevo, env)
-        find_times, kartevo_times, peaks = [], [], []
+        find_times, kartevo_times, peaks, csv_times, html_times = [], [], [], [], []
         for _ in range(args.runs):
             find_times.append(common.run_measured(find)[0])
             seconds, peak = common.run_measured(kartevo, env)
             kartevo_times.append(seconds)
             peaks.append(peak)
+            csv_times.append(common.run_measured(csv_list, env)[0])
+            html_times.append(common.run_measured(html_list, env)[0])
         with open(os.path.join(work, "list.txt"), "rb") as handle:
             total_line = handle.read().decode("utf-16").split("\r\n")[-2]
         listed = int(total_line.split()[1])
@@ -45,6 +51,12 @@ def main():
     print("kartevo text list median: %.3f s" % kartevo_median)
     print("ratio kartevo/find:      %.2f (target <= 1.5)" % (kartevo_median / find_median))
     print("peak memory per file:    %.0f bytes (target <= 400)" % (max(peaks) / files))
+    csv_median = common.median(csv_times)
+    html_median = common.median(html_times)
+    print("kartevo CSV list median:  %.3f s, ratio to text %.2f (target <= 1.2)"
+          % (csv_median, csv_median / kartevo_median))
+    print("kartevo HTML list median: %.3f s, ratio to text %.2f (target <= 1.2)"
+          % (html_median, html_median / kartevo_median))
 
 
 if __name__ == "__main__":
