@@ -1,6 +1,8 @@
 #pragma once
 // Everything one list run works with: the job, the options, and the platform services.
 #include <limits>
+#include <set>
+#include <utility>
 #include <string>
 
 #include "collect/date_range.h"
@@ -55,6 +57,9 @@ struct CollectContext {
     // switched off and ends the run.
     bool passesDateTest(WallSeconds date);
     bool dateRangeFailed = false;
+
+    // The folders (device, inode) walked in this pass while shortcuts are followed.
+    std::set<std::pair<uint64_t, uint64_t>> walkedFolders;
 
     // The date of a status; none when the entry could not be examined.
     WallSeconds dateOf(const FileStatus& status) {

@@ -1,5 +1,7 @@
 #include "collect/folder_text.h"
 
+#include "platform/utf.h"
+
 namespace kartevo {
 
 std::u16string VolumeText(std::u16string_view text, const std::optional<std::u16string>& label,
@@ -14,6 +16,16 @@ std::u16string VolumeText(std::u16string_view text, const std::optional<std::u16
     if (!s.omitFolderName) out += text;
     if (!s.omitVolumeName) out += u")";
     return out;
+}
+
+FolderRecord namedFileFolder(const std::string& folder, const SettingsBlock& s, Volumes& volumes) {
+    if (s.relativePaths) return {};
+    const std::u16string text = utf8ToUtf16(folder);
+    std::optional<std::u16string> label = std::u16string();
+    if (volumeTextNeedsLabel(s)) label = volumes.label(folder);
+    std::u16string prefix = text;
+    if (prefix.empty() || prefix.back() != u'/') prefix += u'/';
+    return FolderRecord{VolumeText(text, label, s), std::move(prefix)};
 }
 
 std::u16string_view partBelowRoot(std::u16string_view folder, std::u16string_view root) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "collect/list_entry.h"
+#include "platform/volumes.h"
 #include "settings/settings_block.h"
 
 namespace kartevo {
@@ -23,6 +25,12 @@ inline bool volumeTextNeedsLabel(const SettingsBlock& s) {
 
 // The part of `folder` below `root`: empty for the root itself.
 std::u16string_view partBelowRoot(std::u16string_view folder, std::u16string_view root);
+
+// The texts of the folder of a file that stands by itself (dropped, named, or the target of a
+// shortcut): the folder with its volume decoration and the folder as link prefix, or both
+// empty with relative paths (the link is then the name alone).
+FolderRecord namedFileFolder(const std::string& folder, const SettingsBlock& settings,
+                             Volumes& volumes);
 
 // The folder text of walked folder F (before the volume decoration).
 std::u16string folderHeadingOf(std::u16string_view folder, std::u16string_view root,

@@ -6,11 +6,14 @@
 
 #include "collect/archive_expander.h"
 #include "collect/explorer_key.h"
+#include "collect/file_digest.h"
 #include "collect/folder_text.h"
 #include "collect/name_filters.h"
 #include "collect/page_title.h"
+#include "collect/shortcut.h"
 #include "collect/size_text.h"
 #include "collect/sorting.h"
+#include "collect/standalone_entry.h"
 #include "platform/utf.h"
 
 namespace kartevo {
@@ -55,6 +58,17 @@ void FolderWalker::WalkFolder(const std::string& folder, std::u16string_view tex
     ctx_.job.currentDepth = depthBefore;
 }
 
+void FolderWalker::WalkShortcutFolder(const std::string& target) {
+    ListJob& job = ctx_.job;
+    std::string savedRoot = std::move(job.rootPath);
+    std::u16string savedText = std::move(job.rootText);
+    job.rootPath = target;
+    job.rootText = utf8ToUtf16(target);
+    FolderWalker(ctx_).WalkFolder(target, job.rootText);
+    job.rootPath = std::move(savedRoot);
+    job.rootText = std::move(savedText);
+}
+
 uint32_t FolderWalker::folderRecord(std::u16string_view text, int folderFd) {
     const SettingsBlock& s = ctx_.settings;
     const std::u16string heading = folderHeadingOf(text, ctx_.job.rootText, s);
@@ -69,6 +83,15 @@ uint32_t FolderWalker::folderRecord(std::u16string_view text, int folderFd) {
     return ctx_.job.addFolder(VolumeText(heading, label, s), linkPrefixOf(text, ctx_.job.rootText, s));
 }
 
+// A real folder is walked at most once per pass while shortcuts are followed, so that links
+// that lead back into the tree end.
+bool FolderWalker::firstVisit(int folderFd) {
+    if (!ctx_.settings.resolveShortcuts) return true;
+    FileStatus st;
+    if (!ctx_.services.fs.status(folderFd, std::string(), true, st)) return true;
+    return ctx_.walkedFolders.insert({static_cast<uint64_t>(st.device), static_cast<uint64_t>(st.inode)}).second;
+}
+
 void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
     ListJob& job = ctx_.job;
     const SettingsBlock& s = ctx_.settings;
@@ -81,17 +104,14 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
     const int at = folder.anchor ? folder.anchor->fd.get() : FileSystem::kCurrentFolder;
     // A named folder may be a link to a folder; folders met inside a walk are never links.
     UniqueFd fd = fs.openFolder(at, folder.path, !folder.anchor);
-    if (!fd.valid()) return;
+    if (!fd.valid() || !firstVisit(fd.get())) return;
 
     listing_.clear();
     if (!fs.readFolder(fd.get(), listing_)) listing_.clear();
     TextPool& pool = storing ? job.texts : scratch_;
     if (!storing) scratch_.clear();
     names_.clear();
-    for (const auto& entry : listing_) {
-        std::u16string decoded = utf8ToUtf16(entry.name);
-        names_.push_back(pool.add(decoded));
-    }
+    for (const auto& entry : listing_) names_.push_back(pool.add(utf8ToUtf16(entry.name)));
     order_.resize(listing_.size());
     std::iota(order_.begin(), order_.end(), 0u);
     if (storing) {
@@ -104,6 +124,7 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
     int32_t first = 1;
     uint32_t folderIndex = UINT32_MAX;
     const bool includeHidden = s.includeHidden != 0;
+    std::vector<std::string> shortcutFolders;
 
     for (const uint32_t i : order_) {
         job.pump();
@@ -112,6 +133,10 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
         if (!matchesWildcard(ctx_.page.wildcard, name)) continue;
         if (!PassesCharFilter(s, name)) continue;
         if (isHidden(entry.name) && !includeHidden) continue;
+        if (s.resolveShortcuts && followShortcut(fd.get(), entry, own, first, shortcutFolders)) {
+            if (ctx_.dateRangeFailed) return;
+            continue;
+        }
         if (entry.kind == EntryKind::Folder) continue;
         if (storing) {
             if (folderIndex == UINT32_MAX) folderIndex = folderRecord(folder.text, fd.get());
@@ -147,6 +172,11 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
     if (storing && own > 1)
         SortEntries(job.entries, start, static_cast<ptrdiff_t>(start) + own - 1, ctx_.sortOrder());
 
+    // Folders reached through shortcuts follow the folder's own block, so that block stays
+    // whole when it is sorted.
+    for (const auto& target : shortcutFolders) WalkShortcutFolder(target);
+    job.currentDepth = folder.depth + 1;
+
     if (!s.recurseToDepth) return;
     std::shared_ptr<Anchor> anchor = folder.anchor;
     std::string base = folder.path;
@@ -167,6 +197,31 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
     }
     // The stack hands out its last element first: reverse the children to walk them in order.
     std::reverse(stack.begin() + static_cast<ptrdiff_t>(firstChild), stack.end());
+}
+
+bool FolderWalker::followShortcut(int folderFd, const DirEntry& entry, int32_t& own, int32_t& first,
+                                  std::vector<std::string>& shortcutFolders) {
+    if (entry.kind != EntryKind::Symlink && entry.kind != EntryKind::File) return false;
+    FileSystem& fs = ctx_.services.fs;
+    const std::string target = ResolveShortcut(fs, folderFd, entry.name, entry.kind);
+    FileStatus targetStatus;
+    if (target.empty() || !fs.status(FileSystem::kCurrentFolder, target, true, targetStatus)) return false;
+    if (targetStatus.kind == EntryKind::Folder) {
+        shortcutFolders.push_back(target);
+        return true;
+    }
+    // A file target is described as a dropped shortcut is: the target's name, folder, size, link
+    // and title, with the shortcut's own time and digest.
+    FileStatus own_status;
+    if (!entryStatus(fs, folderFd, entry, own_status)) return true;
+    const DigestSource digest{folderFd, entry.name, entry.kind};
+    const int32_t depth = ctx_.job.currentDepth;
+    if (AddStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(own_status), digest, depth, first,
+                           4 * depth - 4, TitleEncoding::Utf8)) {
+        first = 0;
+        ++own;
+    }
+    return true;
 }
 
 void FolderWalker::countFile(int folderFd, const DirEntry& entry, int32_t& own) {
@@ -201,6 +256,7 @@ void FolderWalker::storeFile(int folderFd, const DirEntry& entry, std::u16string
     e.depth = job.currentDepth;
     e.date = ctx_.dateOf(st);
     if (!ctx_.passesDateTest(e.date)) return;
+    if (s.computeMd5) e.md5 = job.texts.add(DigestOfEntry(ctx_, folderFd, entry.name, st.kind, name));
     if (hasPageTitle(name) && st.kind != EntryKind::Special)
         e.title = job.texts.add(PageTitle(ctx_.services.fs, folderFd, entry.name, TitleEncoding::Utf8));
     e.startsFolder = first;

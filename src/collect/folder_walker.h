@@ -20,6 +20,9 @@ public:
 
     // `folder` is the native path of F, `text` its text in the list.
     void WalkFolder(const std::string& folder, std::u16string_view text);
+    // Walks a folder that a shortcut leads to, with the folder itself as the root of its
+    // relative texts.
+    void WalkShortcutFolder(const std::string& target);
 
 private:
     struct Anchor {
@@ -33,6 +36,10 @@ private:
     };
 
     void walkOne(Pending& folder, std::vector<Pending>& stack);
+    bool firstVisit(int folderFd);
+    // True when the entry was a shortcut and has been dealt with.
+    bool followShortcut(int folderFd, const DirEntry& entry, int32_t& own, int32_t& first,
+                        std::vector<std::string>& shortcutFolders);
     void storeFile(int folderFd, const DirEntry& entry, std::u16string_view name,
                    uint32_t folderIndex, int32_t& own, int32_t& first);
     void countFile(int folderFd, const DirEntry& entry, int32_t& own);

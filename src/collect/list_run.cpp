@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "collect/archive_expander.h"
+#include "collect/shortcut.h"
+#include "collect/standalone_entry.h"
 #include "collect/explorer_key.h"
 #include "collect/folder_text.h"
 #include "collect/page_title.h"
@@ -44,6 +46,7 @@ void ListRun::runPasses() {
             job.folderFileCount = 0;
             job.folderSize = 0;
         }
+        ctx_.walkedFolders.clear();
         for (const auto& path : job.paths) {
             if (job.cancelled) break;
             job.pump();
@@ -79,55 +82,37 @@ void ListRun::takePath(const std::string& path) {
     if (!name.empty() && name[0] == '.' && !ctx_.settings.includeHidden) return;
     AddFileEntry(path, status);
     if (ctx_.start == RunStart::Drop && ctx_.services.archives && !ctx_.dateRangeFailed) {
+        const FolderRecord folder = namedFileFolder(folderPart(path), ctx_.settings, ctx_.services.volumes);
         ctx_.services.archives->ExpandArchive(ctx_, FileSystem::kCurrentFolder, path,
-                                              utf8ToUtf16(path), namedFileFolderText(folderPart(path)));
+                                              utf8ToUtf16(path), folder.folderText);
     }
-}
-
-std::u16string ListRun::namedFileFolderText(const std::string& folder) {
-    const SettingsBlock& s = ctx_.settings;
-    if (s.relativePaths) return {};
-    std::optional<std::u16string> label = std::u16string();
-    if (volumeTextNeedsLabel(s)) label = ctx_.services.volumes.label(folder);
-    return VolumeText(utf8ToUtf16(folder), label, s);
 }
 
 void ListRun::AddFileEntry(const std::string& path, const FileStatus& status) {
-    ListJob& job = ctx_.job;
-    const SettingsBlock& s = ctx_.settings;
-    const WallSeconds date = ctx_.dateOf(status);
-    if (!job.storingPass) {
-        if (ctx_.passesDateTest(date)) ++job.entryCount;
-        return;
+    const TitleEncoding encoding =
+        ctx_.start == RunStart::Drop ? TitleEncoding::CodePage932 : TitleEncoding::Utf8;
+    const DigestSource ownDigest{FileSystem::kCurrentFolder, path, status.kind};
+    if (ctx_.start == RunStart::Drop && ctx_.settings.resolveShortcuts && ctx_.job.storingPass) {
+        // A dropped shortcut: a folder target is walked in its place (with the target as its
+        // root); a file target gives the entry, dated and digested as the shortcut itself.
+        FileStatus own;
+        const bool isLink = ctx_.services.fs.status(FileSystem::kCurrentFolder, path, false, own) &&
+                            own.kind == EntryKind::Symlink;
+        const std::string target =
+            ResolveShortcut(ctx_.services.fs, FileSystem::kCurrentFolder, path, isLink ? EntryKind::Symlink : status.kind);
+        FileStatus targetStatus;
+        if (!target.empty() && ctx_.services.fs.status(FileSystem::kCurrentFolder, target, true, targetStatus)) {
+            const DigestSource shortcutDigest{FileSystem::kCurrentFolder, path, isLink ? EntryKind::Symlink : status.kind};
+            if (targetStatus.kind == EntryKind::Folder) {
+                walker_.WalkShortcutFolder(target);
+                return;
+            }
+            AddStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(isLink ? own : status), shortcutDigest, 1, 0,
+                               2, encoding);
+            return;
+        }
     }
-    const std::string folder = folderPart(path);
-    const std::u16string folderText16 = utf8ToUtf16(folder);
-    const std::u16string name16 = utf8ToUtf16(baseName(path));
-    std::u16string folderText = namedFileFolderText(folder);
-    std::u16string linkPrefix;
-    if (!s.relativePaths) {
-        linkPrefix = folderText16;
-        if (linkPrefix.empty() || linkPrefix.back() != u'/') linkPrefix += u'/';
-    }
-    job.nameColumnWidth = std::max<int32_t>(job.nameColumnWidth, static_cast<int32_t>(name16.size()) + 2);
-
-    ListEntry e;
-    e.name = job.texts.add(name16);
-    e.folder = job.addFolder(std::move(folderText), std::move(linkPrefix));
-    e.hasLink = true;
-    e.size = status.kind == EntryKind::Special ? 0 : status.size;
-    e.date = date;
-    e.depth = 1;
-    if (!ctx_.passesDateTest(date)) return;
-    if (hasPageTitle(name16) && status.kind != EntryKind::Special) {
-        const TitleEncoding encoding =
-            ctx_.start == RunStart::Drop ? TitleEncoding::CodePage932 : TitleEncoding::Utf8;
-        e.title = job.texts.add(PageTitle(ctx_.services.fs, FileSystem::kCurrentFolder, path, encoding));
-    }
-    if (s.sortKey == 4) e.explorerKey = job.texts.add(ExplorerKey(e.name));
-    e.sizeText = job.texts.add(FormatSize(static_cast<uint64_t>(e.size), SizeOptions::of(s), &job.totalSize));
-    job.entries.push_back(e);
-    ++job.entryCount;
+    AddStandaloneEntry(ctx_, path, status, ctx_.dateOf(status), ownDigest, 1, 0, 2, encoding);
 }
 
 }  // namespace kartevo

@@ -19,8 +19,6 @@ public:
 
 private:
     void takePath(const std::string& path);
-    // The folder text of a named file's folder: empty with relative paths.
-    std::u16string namedFileFolderText(const std::string& folder);
 
     CollectContext& ctx_;
     FolderWalker walker_;

@@ -78,6 +78,8 @@ public:
     virtual bool status(int at, const std::string& path, bool followLinks, FileStatus& out) = 0;
     // Opens a regular file for reading; never opens FIFOs, sockets or devices.
     virtual UniqueFd openForReading(int at, const std::string& path) = 0;
+    // The text a symbolic link holds; false when `path` is no link.
+    virtual bool readLink(int at, const std::string& path, std::string& target) = 0;
 
     virtual bool exists(const std::string& path) = 0;
     virtual bool isFolder(const std::string& path) = 0;
@@ -94,6 +96,7 @@ public:
     bool readFolder(int folderFd, std::vector<DirEntry>& entries) override;
     bool status(int at, const std::string& path, bool followLinks, FileStatus& out) override;
     UniqueFd openForReading(int at, const std::string& path) override;
+    bool readLink(int at, const std::string& path, std::string& target) override;
     bool exists(const std::string& path) override;
     bool isFolder(const std::string& path) override;
     std::unique_ptr<OutputFile> createOutput(const std::string& path) override;
