@@ -8,6 +8,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The MD5 digest of a.txt (1234 times "a").
+const std::string kDigest = "876573313d5f445763258a7c5a4d85a7";
+
 class CsvListTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,10 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnsCase{1, 1, 0,
                     {"\"ターゲットフォルダ：{W}\",\"\",\"\",\"\"",
                      "\"フォルダ名\",\"ファイル名\",\"サイズByte\",\"日付\",\"MD5\"",
-                     "\"\",\"a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\",\"\""}},
+                     "\"\",\"a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\",\"" + kDigest + "\""}},
         ColumnsCase{0, 1, 1,
                     {"\"ファイル名\",\"サイズByte\",\"日付\",\"MD5\"",
-                     "\"{W}/a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\",\"\""}}));
+                     "\"{W}/a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\",\"" + kDigest + "\""}}));
 
 TEST_F(CsvListTest, LabelsAndTotalsFillTheFirstColumn) {
     t.file("work/sub/b.txt", "12345");

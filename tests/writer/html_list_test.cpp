@@ -85,7 +85,7 @@ TEST_F(HtmlListTest, CellAttributesColumnsAndSpan) {
               "<td class=x>MD5</td>");
     EXPECT_EQ(lines[11],
               "<td class=x>a.txt</td><td class=x align=right>1,234Byte</td>"
-              "<td class=x>2016.07.03(Sun) 09:41:27</td><td class=x></td>");
+              "<td class=x>2016.07.03(Sun) 09:41:27</td><td class=x>876573313d5f445763258a7c5a4d85a7</td>");
 }
 
 TEST_F(HtmlListTest, BodyTagColourAndUserTexts) {
