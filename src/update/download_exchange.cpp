@@ -36,7 +36,7 @@ std::optional<std::string> DownloadExchange::takePendingUrl() {
     return url;
 }
 
-void DownloadExchange::updateBusy(bool busy, const Ccsock& socket) {
+void DownloadExchange::updateBusy(bool busy, const DownloadResult& resultWhenIdle) {
     std::lock_guard lock(mutex_);
     busyCopy_ = busy;
     if (phase_ != Phase::Taken || busy) return;
@@ -44,7 +44,7 @@ void DownloadExchange::updateBusy(bool busy, const Ccsock& socket) {
         closeRequested_ = false;
         phase_ = Phase::Idle;
     } else {
-        result_ = socket.result();
+        result_ = resultWhenIdle;
         phase_ = Phase::Done;
     }
     changed_.notify_all();

@@ -20,9 +20,9 @@ public:
 
     // Timer: the address waiting to be fetched, taken so that it is fetched once.
     std::optional<std::string> takePendingUrl();
-    // Timer: the client's busy flag now, with the result it holds (read only when not busy).
+    // Timer: the client's busy flag now and, when it is not busy, the result it holds.
     // Ends the worker's wait once a taken download is no longer busy.
-    void updateBusy(bool busy, const Ccsock& socket);
+    void updateBusy(bool busy, const DownloadResult& resultWhenIdle);
     // Timer: true once when the worker gave up waiting and the connection should be closed.
     bool takeCloseRequest();
     // Ends every wait of the worker at once (the program is closing).

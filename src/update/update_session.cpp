@@ -57,7 +57,8 @@ UpdateSession::TickView UpdateSession::tick() {
     view.busyCopy = exchange_.busyCopy();
     view.doneFraction = socket_.doneFraction();
     if (exchange_.takeCloseRequest()) socket_.CloseConnection();
-    exchange_.updateBusy(socket_.busy(), socket_);
+    const bool busy = socket_.busy();
+    exchange_.updateBusy(busy, busy ? DownloadResult{} : socket_.result());
     if (const auto url = exchange_.takePendingUrl()) {
         socket_.Request(*url, "", true);
     }
