@@ -9,18 +9,18 @@ namespace kartevo::update {
 // default program, as a mail address when the text holds no ":".
 class CLinkStatic : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit CLinkStatic(const QString& text, QWidget* parent = nullptr);
     // The address a click opens.
     static QString target(const QString& text);
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 class CAboutDlg : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
     static constexpr const char* kLinkText = "http://www.kartevo.example/";

@@ -12,7 +12,8 @@ std::string base64Encode(std::string_view bytes) {
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
-                               static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
+                               static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1]))
+                                   << 8 |
                                static_cast<unsigned char>(bytes[i + 2]);
         out += kAlphabet[group >> 18 & 63];
         out += kAlphabet[group >> 12 & 63];
@@ -22,7 +23,8 @@ std::string base64Encode(std::string_view bytes) {
     const size_t rest = bytes.size() - i;
     if (rest > 0) {
         uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-        if (rest == 2) group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        if (rest == 2)
+            group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
         out += kAlphabet[group >> 18 & 63];
         out += kAlphabet[group >> 12 & 63];
         out += rest == 2 ? kAlphabet[group >> 6 & 63] : '=';

@@ -27,7 +27,8 @@ enum class Wait { Ready, TimedOut, Stopped, Failed };
 Wait waitFor(int fd, short events, Clock::time_point until, const std::stop_token& stop) {
     for (;;) {
         if (stop.stop_requested()) return Wait::Stopped;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         if (left.count() <= 0) return Wait::TimedOut;
         pollfd entry{fd, events, 0};
         const int n = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
@@ -62,7 +63,9 @@ bool writeAll(int fd, std::string_view bytes) {
 Ccsock::Ccsock(std::string folder, CsockLimits limits, CsockTrace* trace)
     : folder_(std::move(folder)), limits_(limits), trace_(trace) {}
 
-Ccsock::~Ccsock() { CloseConnection(); }
+Ccsock::~Ccsock() {
+    CloseConnection();
+}
 
 void Ccsock::log(const std::string& line) {
     if (trace_) trace_->addLog(line);
@@ -174,7 +177,8 @@ void Ccsock::run(std::stop_token stop, Job job) {
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* addresses = nullptr;
-    if (::getaddrinfo(url->host.c_str(), std::to_string(url->port).c_str(), &hints, &addresses) != 0) {
+    if (::getaddrinfo(url->host.c_str(), std::to_string(url->port).c_str(), &hints, &addresses) !=
+        0) {
         log("Connect Error");
         finish(false, "host not found");
         return;
@@ -195,7 +199,8 @@ void Ccsock::run(std::stop_token stop, Job job) {
             continue;
         }
         log("Connect Success");
-        const Wait wait = waitFor(fd, POLLOUT, std::min(deadline, Clock::now() + limits_.connectTimeout), stop);
+        const Wait wait =
+            waitFor(fd, POLLOUT, std::min(deadline, Clock::now() + limits_.connectTimeout), stop);
         int error = 0;
         socklen_t length = sizeof error;
         if (wait == Wait::Ready) {
@@ -228,8 +233,8 @@ void Ccsock::run(std::stop_token stop, Job job) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (waitFor(fd, POLLOUT, std::min(deadline, Clock::now() + limits_.idleTimeout), stop) ==
-                Wait::Ready) {
+            if (waitFor(fd, POLLOUT, std::min(deadline, Clock::now() + limits_.idleTimeout),
+                        stop) == Wait::Ready) {
                 continue;
             }
             finish(false, "request could not be sent");
@@ -248,7 +253,8 @@ void Ccsock::run(std::stop_token stop, Job job) {
     std::vector<char> buffer(65536);
     bool ended = false;
     while (!ended) {
-        const Wait wait = waitFor(fd, POLLIN, std::min(deadline, Clock::now() + limits_.idleTimeout), stop);
+        const Wait wait =
+            waitFor(fd, POLLIN, std::min(deadline, Clock::now() + limits_.idleTimeout), stop);
         if (wait != Wait::Ready) {
             failure = wait == Wait::Stopped ? "closed by the caller" : "no data in time";
             if (wait == Wait::TimedOut) log("Timeout");
@@ -298,7 +304,8 @@ void Ccsock::run(std::stop_token stop, Job job) {
                           static_cast<long long>(remainingBefore));
             log(line);
             received += n;
-            if (totalBytes_.load() > 0) remainingBytes_ = std::max<int64_t>(0, totalBytes_.load() - received);
+            if (totalBytes_.load() > 0)
+                remainingBytes_ = std::max<int64_t>(0, totalBytes_.load() - received);
 
             if (parser.state() != ResponseParser::State::Failed && parser.headerComplete()) {
                 if (job.saveToFile && fileFd < 0 && tempPath.empty()) {
@@ -330,7 +337,8 @@ void Ccsock::run(std::stop_token stop, Job job) {
     }
 
     result.status = parser.status();
-    if (failure.empty() && parser.state() == ResponseParser::State::Failed) failure = parser.failure();
+    if (failure.empty() && parser.state() == ResponseParser::State::Failed)
+        failure = parser.failure();
     if (failure.empty() && !parser.succeeded()) failure = "response incomplete";
 
     const std::string responseHeader =

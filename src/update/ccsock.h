@@ -32,7 +32,7 @@ struct DownloadResult {
 };
 
 class Ccsock {
-public:
+  public:
     // Bodies are stored in `folder`; `trace` may be null.
     Ccsock(std::string folder, CsockLimits limits, CsockTrace* trace);
     ~Ccsock();
@@ -61,7 +61,7 @@ public:
     // The request with the value of an Authorization line hidden, for the trace.
     static std::string maskedRequestText(const std::string& requestText);
 
-private:
+  private:
     struct Job {
         std::string url;
         std::string credentials;

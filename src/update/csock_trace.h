@@ -8,7 +8,7 @@
 namespace kartevo::update {
 
 class CsockTrace {
-public:
+  public:
     virtual ~CsockTrace() = default;
     virtual void addLog(const std::string& line) = 0;
     // The request and the response header after a response.
@@ -19,7 +19,7 @@ public:
 
 // Keeps the trace in memory; used where no window shows it.
 class MemoryTrace : public CsockTrace {
-public:
+  public:
     void addLog(const std::string& line) override {
         std::lock_guard lock(mutex_);
         log_.push_back(line);
@@ -45,7 +45,7 @@ public:
         return body_;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> log_;
     std::string header_;

@@ -13,7 +13,7 @@
 namespace kartevo::update {
 
 class DownloadExchange {
-public:
+  public:
     // Worker: hands `url` over and waits until its download has ended, at most `limit`.
     // A download that does not end in time is closed and reported as failed.
     DownloadResult fetch(const std::string& url, std::chrono::milliseconds limit);
@@ -30,7 +30,7 @@ public:
 
     bool busyCopy() const;
 
-private:
+  private:
     enum class Phase { Idle, Pending, Taken, Done };
     mutable std::mutex mutex_;
     std::condition_variable changed_;

@@ -7,7 +7,7 @@
 namespace kartevo::update {
 
 class FileOps {
-public:
+  public:
     virtual ~FileOps() = default;
     virtual std::optional<std::string> readFile(const std::string& path) = 0;
     // Writes the whole file under a temporary name in the same folder and renames it over the
@@ -25,7 +25,7 @@ public:
 };
 
 class FileOpsPosix : public FileOps {
-public:
+  public:
     std::optional<std::string> readFile(const std::string& path) override;
     bool writeFile(const std::string& path, std::string_view bytes) override;
     bool removeFile(const std::string& path) override;

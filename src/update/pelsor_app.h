@@ -13,7 +13,7 @@
 namespace kartevo::update {
 
 class CPelsorApp {
-public:
+  public:
     // Everything after the program name, compared as a whole and exactly ("List" is not "list").
     enum class StartMode { Window, List, Up1, Up2 };
     static StartMode startMode(const std::vector<std::string>& args);
@@ -44,7 +44,7 @@ public:
     static constexpr const char* kUpdaterName = "update";
     static constexpr const char* kNewUpdaterName = "_update";
 
-private:
+  private:
     std::string path(const char* name) const { return folder_ + "/" + name; }
 
     std::string folder_;

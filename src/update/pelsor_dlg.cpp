@@ -23,7 +23,9 @@
 namespace kartevo::update {
 namespace {
 
-QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QString withoutCarriageReturns(const std::string& text) {
     QString out = fromUtf8(text);
@@ -72,8 +74,8 @@ CPelsorDlg::CPelsorDlg(std::string programFolder, UpdateConfig config, Services 
     saveButton->setObjectName("button1005");
     auto* cancelButton = new QPushButton(QString::fromUtf8(texts::kCancelButton), this);
     cancelButton->setObjectName("button2");
-    for (QWidget* hidden : std::initializer_list<QWidget*>{headerView_, bodyView_, logList_, busyView_,
-                                                           unusedEdit, saveButton, cancelButton}) {
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             headerView_, bodyView_, logList_, busyView_, unusedEdit, saveButton, cancelButton}) {
         hidden->hide();
     }
 
@@ -187,18 +189,21 @@ void CPelsorDlg::showAbout() {
 }
 
 void CPelsorDlg::showVersionLines(const std::string& text) {
-    runOnWindowThread([this, text] { versionLines_->setText(withoutCarriageReturns(text)); }, false);
+    runOnWindowThread([this, text] { versionLines_->setText(withoutCarriageReturns(text)); },
+                      false);
 }
 
 void CPelsorDlg::showStatus(const std::string& text) {
     runOnWindowThread([this, text] { status_->setText(fromUtf8(text)); }, false);
 }
 
-void CPelsorDlg::showMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
+void CPelsorDlg::showMessage(const std::string& text, const std::string& caption,
+                             MessageIcon icon) {
     if (closing_) return;
     runOnWindowThread(
         [this, text, caption, icon] {
-            if (!closing_) services_.prompter.message(this, fromUtf8(text), fromUtf8(caption), icon);
+            if (!closing_)
+                services_.prompter.message(this, fromUtf8(text), fromUtf8(caption), icon);
         },
         true);
 }
@@ -219,11 +224,13 @@ void CPelsorDlg::addLog(const std::string& line) {
 }
 
 void CPelsorDlg::showHeader(const std::string& text) {
-    runOnWindowThread([this, text] { headerView_->setPlainText(withoutCarriageReturns(text)); }, false);
+    runOnWindowThread([this, text] { headerView_->setPlainText(withoutCarriageReturns(text)); },
+                      false);
 }
 
 void CPelsorDlg::showBody(const std::string& text) {
-    runOnWindowThread([this, text] { bodyView_->setPlainText(withoutCarriageReturns(text)); }, false);
+    runOnWindowThread([this, text] { bodyView_->setPlainText(withoutCarriageReturns(text)); },
+                      false);
 }
 
 }  // namespace kartevo::update

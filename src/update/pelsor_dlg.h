@@ -26,7 +26,7 @@ namespace kartevo::update {
 
 class CPelsorDlg : public QDialog, public UpdateUi, public CsockTrace {
     Q_OBJECT
-public:
+  public:
     struct Services {
         FileOps& files;
         ProgramLock& lock;
@@ -46,19 +46,20 @@ public:
     // UpdateUi, called from the worker thread.
     void showVersionLines(const std::string& text) override;
     void showStatus(const std::string& text) override;
-    void showMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
+    void showMessage(const std::string& text, const std::string& caption,
+                     MessageIcon icon) override;
     bool askYesNo(const std::string& text, const std::string& caption) override;
     // CsockTrace, called from the download client's thread.
     void addLog(const std::string& line) override;
     void showHeader(const std::string& text) override;
     void showBody(const std::string& text) override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
-private:
+  private:
     void onTimer();
     void setButtonsEnabled(bool enabled);
     void showAbout();

@@ -6,7 +6,7 @@
 namespace kartevo::update {
 
 class ProcessStarter {
-public:
+  public:
     virtual ~ProcessStarter() = default;
     // Starts `program` with the argument vector `args` (without argv[0]), inheriting the
     // current folder, environment and standard handles; true when it was started.
@@ -15,7 +15,7 @@ public:
 
 // posix_spawn with an argument vector: no shell ever reads the arguments.
 class ProcessStarterSpawn : public ProcessStarter {
-public:
+  public:
     bool start(const std::string& program, const std::vector<std::string>& args) override;
 };
 

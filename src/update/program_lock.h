@@ -6,7 +6,7 @@
 namespace kartevo::update {
 
 class ProgramLock {
-public:
+  public:
     enum class Result { Acquired, HeldElsewhere, Failed };
     virtual ~ProgramLock() = default;
     // Takes the name and keeps it until the lock object ends; Acquired again when it is
@@ -15,7 +15,7 @@ public:
 };
 
 class ProgramLockFlock : public ProgramLock {
-public:
+  public:
     ProgramLockFlock();
     explicit ProgramLockFlock(std::string path) : path_(std::move(path)) {}
     ~ProgramLockFlock() override;
@@ -25,7 +25,7 @@ public:
     Result tryAcquire() override;
     static std::string defaultPath();
 
-private:
+  private:
     std::string path_;
     int fd_ = -1;
 };

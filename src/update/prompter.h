@@ -10,7 +10,7 @@ class QWidget;
 namespace kartevo::update {
 
 class Prompter {
-public:
+  public:
     virtual ~Prompter() = default;
     virtual void message(QWidget* parent, const QString& text, const QString& caption,
                          MessageIcon icon) = 0;
@@ -19,7 +19,7 @@ public:
 
 // QMessageBox.
 class MessageBoxPrompter : public Prompter {
-public:
+  public:
     void message(QWidget* parent, const QString& text, const QString& caption,
                  MessageIcon icon) override;
     bool question(QWidget* parent, const QString& text, const QString& caption) override;

@@ -131,7 +131,8 @@ void ResponseParser::feedBody(std::string_view bytes, std::string& body) {
     if (chunked_) {
         feedChunked(bytes, body);
     } else if (contentLength_) {
-        const auto take = static_cast<size_t>(std::min<int64_t>(bodyLeft_, static_cast<int64_t>(bytes.size())));
+        const auto take =
+            static_cast<size_t>(std::min<int64_t>(bodyLeft_, static_cast<int64_t>(bytes.size())));
         emit(bytes.substr(0, take), body);
         bodyLeft_ -= static_cast<int64_t>(take);
         if (bodyLeft_ == 0) state_ = State::Done;
@@ -143,7 +144,8 @@ void ResponseParser::feedBody(std::string_view bytes, std::string& body) {
 void ResponseParser::feedChunked(std::string_view bytes, std::string& body) {
     while (!bytes.empty() && state_ == State::Body) {
         if (chunkStep_ == ChunkStep::Data) {
-            const auto take = static_cast<size_t>(std::min<int64_t>(bodyLeft_, static_cast<int64_t>(bytes.size())));
+            const auto take = static_cast<size_t>(
+                std::min<int64_t>(bodyLeft_, static_cast<int64_t>(bytes.size())));
             emit(bytes.substr(0, take), body);
             bytes.remove_prefix(take);
             bodyLeft_ -= static_cast<int64_t>(take);
@@ -176,11 +178,12 @@ void ResponseParser::feedChunked(std::string_view bytes, std::string& body) {
                 return;
             }
             for (const char ch : sizeText) {
-                const int digit = std::isdigit(static_cast<unsigned char>(ch))
-                                      ? ch - '0'
-                                      : (std::isxdigit(static_cast<unsigned char>(ch))
-                                             ? std::tolower(static_cast<unsigned char>(ch)) - 'a' + 10
-                                             : -1);
+                const int digit =
+                    std::isdigit(static_cast<unsigned char>(ch))
+                        ? ch - '0'
+                        : (std::isxdigit(static_cast<unsigned char>(ch))
+                               ? std::tolower(static_cast<unsigned char>(ch)) - 'a' + 10
+                               : -1);
                 if (digit < 0) {
                     fail("bad chunk");
                     return;

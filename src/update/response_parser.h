@@ -10,7 +10,7 @@
 namespace kartevo::update {
 
 class ResponseParser {
-public:
+  public:
     enum class State { Header, Body, Done, Failed };
 
     // `textRequest`: the request asked for a ".txt" file, so the body is stored as text.
@@ -43,7 +43,7 @@ public:
 
     static constexpr size_t kMaxHeaderBytes = 64 * 1024;
 
-private:
+  private:
     enum class ChunkStep { Size, Data, DataEnd, Trailer };
 
     void parseHeader();

@@ -6,13 +6,13 @@
 namespace kartevo::update {
 
 class Sleeper {
-public:
+  public:
     virtual ~Sleeper() = default;
     virtual void sleepFor(std::chrono::milliseconds duration) = 0;
 };
 
 class ThreadSleeper : public Sleeper {
-public:
+  public:
     void sleepFor(std::chrono::milliseconds duration) override {
         std::this_thread::sleep_for(duration);
     }

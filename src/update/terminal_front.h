@@ -13,16 +13,17 @@ namespace kartevo::update {
 // Version lines, status lines and messages go to `out`; questions are asked on `in` when it
 // is a terminal ("y" or "yes" in any case is Yes) and answered No otherwise.
 class TerminalUi : public UpdateUi {
-public:
+  public:
     TerminalUi(std::FILE* out, std::FILE* in, bool inIsTerminal);
     void showVersionLines(const std::string& text) override;
     void showStatus(const std::string& text) override;
-    void showMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
+    void showMessage(const std::string& text, const std::string& caption,
+                     MessageIcon icon) override;
     bool askYesNo(const std::string& text, const std::string& caption) override;
 
     static bool isYes(const std::string& answer);
 
-private:
+  private:
     void print(const std::string& text);
 
     std::mutex mutex_;

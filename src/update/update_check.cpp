@@ -35,8 +35,8 @@ InstalledVersions UpdateCheck::readInstalled() {
 
 UpdateCheck::Outcome UpdateCheck::run() {
     auto& ui = services_.ui;
-    const DownloadResult fetched = services_.exchange.fetch(
-        config_.downloadFolderUrl + kUpdateDefinitionName, downloadLimit_);
+    const DownloadResult fetched =
+        services_.exchange.fetch(config_.downloadFolderUrl + kUpdateDefinitionName, downloadLimit_);
     InstalledVersions installed = readInstalled();
 
     // Only a definition that arrived whole is read; a failed fetch is reported as such

@@ -15,7 +15,7 @@
 namespace kartevo::update {
 
 class UpdateCheck {
-public:
+  public:
     enum class Outcome {
         Completed,          // up to date now (also when nothing was to be updated)
         Declined,           // the person said No
@@ -41,7 +41,7 @@ public:
     // Slot 3 was newer and the new updater now waits, verified, as "_update".
     bool updaterReplaced() const { return updaterReplaced_; }
 
-private:
+  private:
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
     // Downloads the slot's file and puts it in place; false (and the person told) on failure.
     bool replaceSlotFile(int slot);

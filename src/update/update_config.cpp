@@ -53,7 +53,8 @@ UpdateConfig UpdateConfig::fromText(std::string_view text) {
             config.publisherKey = parsePublicKey(value);
         } else if (name == "timeout") {
             int seconds = 0;
-            const auto [end2, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+            const auto [end2, error] =
+                std::from_chars(value.data(), value.data() + value.size(), seconds);
             if (error == std::errc() && end2 == value.data() + value.size() && seconds >= 1 &&
                 seconds <= 3600) {
                 config.timeoutSeconds = seconds;

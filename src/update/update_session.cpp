@@ -36,8 +36,8 @@ bool UpdateSession::startCheck() {
         // margin for connecting and for a timer that is slow to start the request.
         const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::seconds(config_.totalTimeoutSeconds + 2 * config_.timeoutSeconds + 5));
-        UpdateCheck check(folder_, config_, {services_.files, exchange_, services_.lock, services_.ui},
-                          limit);
+        UpdateCheck check(folder_, config_,
+                          {services_.files, exchange_, services_.lock, services_.ui}, limit);
         const auto outcome = check.run();
         if (check.updaterReplaced()) updaterReplaced_ = true;
         lastOutcome_ = static_cast<int>(outcome);

@@ -19,7 +19,7 @@
 namespace kartevo::update {
 
 class UpdateSession {
-public:
+  public:
     struct Services {
         FileOps& files;
         ProgramLock& lock;
@@ -59,7 +59,7 @@ public:
     // the person, so the caller must keep serving `UpdateUi` calls meanwhile).
     void stop();
 
-private:
+  private:
     std::string folder_;
     UpdateConfig config_;
     Services services_;

@@ -29,7 +29,8 @@ bool readAll(const char* path, std::string& out) {
 }
 
 bool writeNew(const std::string& path, std::string_view bytes, mode_t mode) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) return false;
     bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     ok = ::close(fd) == 0 && ok;
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
         unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
         unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
         crypto_sign_keypair(publicKey, secretKey);
-        const bool ok = writeNew(argv[2], {reinterpret_cast<char*>(secretKey), sizeof secretKey}, 0600);
+        const bool ok =
+            writeNew(argv[2], {reinterpret_cast<char*>(secretKey), sizeof secretKey}, 0600);
         sodium_memzero(secretKey, sizeof secretKey);
         if (!ok) {
             std::perror(argv[2]);
@@ -73,8 +75,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         unsigned char signature[crypto_sign_BYTES];
-        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(file.data()),
-                             file.size(), reinterpret_cast<const unsigned char*>(secret.data()));
+        crypto_sign_detached(signature, nullptr,
+                             reinterpret_cast<const unsigned char*>(file.data()), file.size(),
+                             reinterpret_cast<const unsigned char*>(secret.data()));
         sodium_memzero(secret.data(), secret.size());
         const std::string out = std::string(argv[3]) + ".sig";
         if (!writeNew(out, {reinterpret_cast<char*>(signature), sizeof signature}, 0644)) {

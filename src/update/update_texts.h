@@ -6,7 +6,8 @@ inline constexpr const char* kWindowCaption = "Kartevo Updateプログラム Ver
 inline constexpr const char* kQuestionCaption = "Kartevo Update";
 inline constexpr const char* kDoneCaption = "Update";
 inline constexpr const char* kAskUpdate =
-    "新しいファイルに更新できます。\n更新しますか？\n\n更新する場合はKartevo本体及びヘルプファイル等を"
+    "新しいファイルに更新できます。\n更新しますか？\n\n更新する場合はKartevo本体及びヘルプファイル"
+    "等を"
     "終了させてください。";
 inline constexpr const char* kProgramRunning =
     "Kartevo本体が起動しています\nKartevo本体を終了させてください";

@@ -9,7 +9,7 @@ namespace kartevo::update {
 enum class MessageIcon { Information, Warning, Error };
 
 class UpdateUi {
-public:
+  public:
     virtual ~UpdateUi() = default;
     // The version lines (slots 1 to 4, each ended by CR LF).
     virtual void showVersionLines(const std::string& text) = 0;

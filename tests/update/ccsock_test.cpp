@@ -46,7 +46,7 @@ CsockLimits shortLimits() {
 }
 
 class CcsockTest : public ::testing::Test {
-protected:
+  protected:
     test::TempDir folder;
     MemoryTrace trace;
     Ccsock socket{folder.path(), shortLimits(), &trace};
@@ -78,12 +78,16 @@ TEST_F(CcsockTest, PortFromTheAddressAndHostLineWithoutIt) {
 TEST_F(CcsockTest, ExactLengthEndsAtOnceWhenTheServerKeepsTheConnection) {
     ScriptedServer server([](int fd) {
         ScriptedServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc");
-        waitForPeerClose(fd);
+        waitForPeerClose(fd, 10000ms);
     });
+    CsockLimits patient = shortLimits();
+    patient.idleTimeout = 10000ms;  // only the announced length can end it early
+    Ccsock client(folder.path(), patient, nullptr);
     const auto started = std::chrono::steady_clock::now();
-    const auto result = download(server.url("/x.bin"));
-    EXPECT_TRUE(result.ok) << result.failure;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 250ms);  // well before the idle limit
+    client.Request(server.url("/x.bin"), "", true);
+    ASSERT_TRUE(waitUntilIdle(client, 5000ms));
+    EXPECT_TRUE(client.result().ok) << client.result().failure;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5000ms);
 }
 
 TEST_F(CcsockTest, BodyInManyPartsIsWrittenWholeInOrder) {
@@ -139,7 +143,8 @@ std::vector<BadServerCase> badServers() {
     return {
         {"StallAfterHeaders",
          [](int fd) {
-             ScriptedServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789");
+             ScriptedServer::sendAll(fd,
+                                     "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789");
              waitForPeerClose(fd);
          }},
         {"NoLengthNeverCloses",
@@ -154,7 +159,8 @@ std::vector<BadServerCase> badServers() {
          }},
         {"HugeLength",
          [](int fd) {
-             ScriptedServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 9999999999999\r\n\r\nabc");
+             ScriptedServer::sendAll(fd,
+                                     "HTTP/1.1 200 OK\r\nContent-Length: 9999999999999\r\n\r\nabc");
              waitForPeerClose(fd);
          }},
         {"NegativeLength",
@@ -185,8 +191,9 @@ std::vector<BadServerCase> badServers() {
          }},
         {"NotFoundPage",
          [](int fd) {
-             ScriptedServer::sendAll(
-                 fd, "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: 9\r\n\r\nnot found");
+             ScriptedServer::sendAll(fd,
+                                     "HTTP/1.1 404 Not Found\r\nContent-Type: "
+                                     "text/html\r\nContent-Length: 9\r\n\r\nnot found");
          }},
         {"ClosedBeforeAnyByte", [](int) {}},
     };

@@ -16,12 +16,13 @@ using test::writeFile;
 
 size_t count(const std::string& text, const std::string& part) {
     size_t n = 0;
-    for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
+    for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
+        ++n;
     return n;
 }
 
 class UpdateProgramTest : public ::testing::Test {
-protected:
+  protected:
     test::TempDir root;
     std::string prog = root / "prog";
     std::string dl = root / "dl";
@@ -113,7 +114,8 @@ TEST_F(UpdateProgramTest, SelfUpdateGoesThroughUp1AndUp2) {
     EXPECT_EQ(info.st_mode & 0111, 0111u);
     // The first run asks to close, up2 reports, and the restarted updater finds nothing new.
     EXPECT_NE(result.out.find(texts::kDoneWithUpdater), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find(std::string("[Update] ") + texts::kUpdaterReplaced), std::string::npos)
+    EXPECT_NE(result.out.find(std::string("[Update] ") + texts::kUpdaterReplaced),
+              std::string::npos)
         << result.out;
     EXPECT_EQ(count(result.out, "[Update] 更新を完了しました\n"), 2u) << result.out;
     EXPECT_EQ(count(result.out, "update.exeも更新されました"), 1u) << result.out;
@@ -207,10 +209,10 @@ TEST_P(StallingServerTest, EndsInBoundedTime) {
     expectNoTemporaryFiles();
 }
 
-INSTANTIATE_TEST_SUITE_P(Responses, StallingServerTest,
-                         ::testing::Values("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n1\r\n2\r\n",
-                                           "HTTP/1.1 200 OK\r\n\r\n1\r\n2\r\n2\r\n",
-                                           "HTTP/1.1 200 OK\r\nContent-"));
+INSTANTIATE_TEST_SUITE_P(
+    Responses, StallingServerTest,
+    ::testing::Values("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n1\r\n2\r\n",
+                      "HTTP/1.1 200 OK\r\n\r\n1\r\n2\r\n2\r\n", "HTTP/1.1 200 OK\r\nContent-"));
 
 }  // namespace
 }  // namespace kartevo::update

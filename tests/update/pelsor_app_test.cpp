@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{std::vector<std::string>{"up3"}, StartMode::Window}));
 
 class RecordingStarter : public ProcessStarter {
-public:
+  public:
     bool start(const std::string& program, const std::vector<std::string>& args) override {
         started.push_back({program, args});
         return true;
@@ -43,13 +43,13 @@ public:
 };
 
 class RecordingSleeper : public Sleeper {
-public:
+  public:
     void sleepFor(std::chrono::milliseconds duration) override { slept.push_back(duration); }
     std::vector<std::chrono::milliseconds> slept;
 };
 
 class ChainTest : public ::testing::Test {
-protected:
+  protected:
     test::TempDir folder;
     FileOpsPosix files;
     RecordingStarter starter;
@@ -72,7 +72,8 @@ TEST_F(ChainTest, Up1PutsAnExecutableCopyInPlaceAndStartsUp2) {
     struct stat info {};
     ASSERT_EQ(::stat((folder / "update").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755u);
-    EXPECT_EQ(sleeper.slept, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(1000)});
+    EXPECT_EQ(sleeper.slept,
+              std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(1000)});
     ASSERT_EQ(starter.started.size(), 1u);
     EXPECT_EQ(starter.started[0].first, folder / "update");
     EXPECT_EQ(starter.started[0].second, std::vector<std::string>{"up2"});

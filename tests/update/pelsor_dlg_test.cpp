@@ -20,7 +20,7 @@ using namespace kartevo::update;
 namespace {
 
 class ScriptedPrompter : public Prompter {
-public:
+  public:
     void message(QWidget*, const QString& text, const QString& caption, MessageIcon) override {
         messages << caption + "|" + text;
     }
@@ -34,18 +34,20 @@ public:
 };
 
 class FakeLock : public ProgramLock {
-public:
+  public:
     Result tryAcquire() override { return Result::Acquired; }
 };
 
-QString utf8(const char* text) { return QString::fromUtf8(text); }
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 }  // namespace
 
 class PelsorDlgTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<test::TempDir> root_;
     std::string prog_;
     std::string dl_;
@@ -57,15 +59,15 @@ private:
         UpdateConfig config;
         config.downloadFolderUrl = url;
         config.timeoutSeconds = 1;
-        return std::make_unique<CPelsorDlg>(prog_, config,
-                                            CPelsorDlg::Services{files_, lock_, prompter_}, listMode);
+        return std::make_unique<CPelsorDlg>(
+            prog_, config, CPelsorDlg::Services{files_, lock_, prompter_}, listMode);
     }
     template <typename T>
     T* control(QWidget* window, const char* name) {
         return window->findChild<T*>(name);
     }
 
-private slots:
+  private slots:
     void init() {
         root_ = std::make_unique<test::TempDir>();
         prog_ = *root_ / "prog";
@@ -131,7 +133,8 @@ private slots:
         QVERIFY(close->isEnabled());
         QCOMPARE(prompter_.questions, QStringList{utf8(texts::kAskUpdate)});
         QCOMPARE(prompter_.messages, QStringList{utf8("Update|更新を完了しました")});
-        QCOMPARE(QString::fromStdString(test::readFile(prog_ + "/kartevo.chm")), QString("new help"));
+        QCOMPARE(QString::fromStdString(test::readFile(prog_ + "/kartevo.chm")),
+                 QString("new help"));
         QVERIFY(!window->session().updaterReplaced());
         QCOMPARE(control<QLabel>(window.get(), "static1008")->text().section('\n', 0, 0),
                  utf8("kartevo.chm  Ver 1.00 .01 1.00 .01"));
@@ -152,7 +155,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(check->isEnabled(), 10000);
         QCOMPARE(prompter_.messages.size(), 1);
         QVERIFY(prompter_.messages[0].contains(utf8("kartevo.udt")));
-        QCOMPARE(QString::fromStdString(test::readFile(prog_ + "/kartevo.chm")), QString("old help"));
+        QCOMPARE(QString::fromStdString(test::readFile(prog_ + "/kartevo.chm")),
+                 QString("old help"));
     }
 
     void closingDuringACheckWaitsForIt() {

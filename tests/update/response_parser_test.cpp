@@ -26,12 +26,14 @@ std::vector<ResponseCase> cases() {
         {"BytesAfterTheLengthIgnored",
          "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcHTTP/1.1 200 OK\r\n", false, false, true,
          "abc"},
-        {"HtmlIsText", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 8\r\n\r\na\r\nb\nc\r\n",
+        {"HtmlIsText",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 8\r\n\r\na\r\nb\nc\r\n",
          false, false, true, "a\r\nb\r\nc\r\n"},
         {"TxtRequestIsText", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nx\ny\n", true, false,
          true, "x\r\ny\r\n"},
         {"Chunked",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\nA;ext=1\r\n0123456789\r\n0\r\n"
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: "
+         "chunked\r\n\r\n3\r\nabc\r\nA;ext=1\r\n0123456789\r\n0\r\n"
          "Trailer: x\r\n\r\n",
          false, false, true, "abc0123456789"},
         {"NoLengthEndsAtClose", "HTTP/1.0 200 OK\r\n\r\nuntil close", false, true, true,
@@ -40,13 +42,15 @@ std::vector<ResponseCase> cases() {
         {"NotFound", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", false, true,
          false, ""},
         {"ServerError", "HTTP/1.1 500 Oops\r\n\r\nerror page", false, true, false, ""},
-        {"NegativeLength", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nabc", false, true, false, ""},
+        {"NegativeLength", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nabc", false, true, false,
+         ""},
         {"HugeLength", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc", false,
          true, false, ""},
         {"LengthOverTheLimit", "HTTP/1.1 200 OK\r\nContent-Length: 5000000\r\n\r\nabc", false, true,
          false, ""},
-        {"ConflictingLengths", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd",
-         false, true, false, ""},
+        {"ConflictingLengths",
+         "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd", false, true,
+         false, ""},
         {"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", false, true, false, ""},
         {"Garbage", std::string("\x00\xff\x13garbage\r\n\r\nmore", 18), false, true, false, ""},
         {"NoHeaderEnd", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n", false, true, false, ""},
@@ -57,8 +61,7 @@ std::vector<ResponseCase> cases() {
     };
 }
 
-class ResponseParserTest
-    : public ::testing::TestWithParam<std::tuple<ResponseCase, size_t>> {};
+class ResponseParserTest : public ::testing::TestWithParam<std::tuple<ResponseCase, size_t>> {};
 
 TEST_P(ResponseParserTest, SameResultForEveryPartSize) {
     const auto& [c, partSize] = GetParam();
@@ -75,13 +78,13 @@ TEST_P(ResponseParserTest, SameResultForEveryPartSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Parts, ResponseParserTest,
-    ::testing::Combine(::testing::ValuesIn(cases()), ::testing::Values(1, 2, 3, 7, 64, 100000)),
-    [](const auto& testInfo) {
-        return std::string(std::get<0>(testInfo.param).name) + "_" +
-               std::to_string(std::get<1>(testInfo.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Parts, ResponseParserTest,
+                         ::testing::Combine(::testing::ValuesIn(cases()),
+                                            ::testing::Values(1, 2, 3, 7, 64, 100000)),
+                         [](const auto& testInfo) {
+                             return std::string(std::get<0>(testInfo.param).name) + "_" +
+                                    std::to_string(std::get<1>(testInfo.param));
+                         });
 
 TEST(ResponseParser, HeaderIsRemovedOnceAndCountsAreKept) {
     const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\n";

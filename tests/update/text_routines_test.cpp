@@ -52,7 +52,8 @@ TEST_P(HttpUrlTest, HostPortAndPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HttpUrlTest,
-    ::testing::Values(UrlCase{"http://example.org/dl/kartevo.udt", true, "example.org", 80, "/dl/kartevo.udt"},
+    ::testing::Values(UrlCase{"http://example.org/dl/kartevo.udt", true, "example.org", 80,
+                              "/dl/kartevo.udt"},
                       UrlCase{"http://example.org:8080/dl/", true, "example.org", 8080, "/dl/"},
                       UrlCase{"http://example.org", true, "example.org", 80, "/"},
                       UrlCase{"http://[::1]:81/x", true, "[::1]", 81, "/x"},
@@ -115,8 +116,9 @@ TEST(UpdateConfig, BuiltInValuesAndSettings) {
     EXPECT_EQ(defaults.timeoutSeconds, 15);
 
     const std::string key(64, 'a');
-    const UpdateConfig set = UpdateConfig::fromText(
-        "# comment\r\nurl=http://127.0.0.1:8080/dl/\r\nkey=" + key + "\r\ntimeout=2\r\nother=1\r\n");
+    const UpdateConfig set =
+        UpdateConfig::fromText("# comment\r\nurl=http://127.0.0.1:8080/dl/\r\nkey=" + key +
+                               "\r\ntimeout=2\r\nother=1\r\n");
     EXPECT_EQ(set.downloadFolderUrl, "http://127.0.0.1:8080/dl/");
     ASSERT_TRUE(set.publisherKey.has_value());
     EXPECT_EQ((*set.publisherKey)[0], 0xaa);

@@ -19,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class RecordingUi : public UpdateUi {
-public:
+  public:
     void showVersionLines(const std::string& text) override {
         std::lock_guard lock(mutex);
         versionLines.push_back(text);
@@ -43,7 +43,7 @@ public:
 };
 
 class FakeLock : public ProgramLock {
-public:
+  public:
     Result tryAcquire() override { return result; }
     Result result = Result::Acquired;
 };
@@ -51,7 +51,7 @@ public:
 // Plays the timer and the client: takes each address, "downloads" it from `published` (a
 // missing name fails like a 404) and hands the result back.
 class FakeDownloads {
-public:
+  public:
     FakeDownloads(DownloadExchange& exchange, std::string folder)
         : exchange_(exchange), folder_(std::move(folder)), thread_([this] { loop(); }) {}
     ~FakeDownloads() {
@@ -64,7 +64,7 @@ public:
         return fetched_;
     }
 
-private:
+  private:
     void loop() {
         while (!stop_) {
             if (const auto url = exchange_.takePendingUrl()) {
@@ -98,7 +98,7 @@ private:
 };
 
 class UpdateCheckTest : public ::testing::Test {
-protected:
+  protected:
     test::TempDir folder;
     test::KeyPair publisher;
     FileOpsPosix files;
@@ -221,7 +221,8 @@ TEST_P(ProgramFileTest, MainProgramNeedsAValidSignature) {
         EXPECT_EQ(test::readFile(folder / "kartevo"), "old main");
         EXPECT_EQ(installedVersions(), "1\r\n1\r\n1\r\n1\r\n1\r\n");
         ASSERT_FALSE(ui.messages.empty());
-        EXPECT_EQ(ui.messages[0], "kartevo の署名を確認できませんでした\nこのファイルは更新しません");
+        EXPECT_EQ(ui.messages[0],
+                  "kartevo の署名を確認できませんでした\nこのファイルは更新しません");
     }
     EXPECT_FALSE(test::exists(folder / "kartevo.sig"));
     expectNoTemporaryFiles();
@@ -274,7 +275,8 @@ struct LockCase {
     bool downloaded;
 };
 
-class RunningProgramTest : public UpdateCheckTest, public ::testing::WithParamInterface<LockCase> {};
+class RunningProgramTest : public UpdateCheckTest,
+                           public ::testing::WithParamInterface<LockCase> {};
 
 TEST_P(RunningProgramTest, MainProgramMustNotRunWhileItsFilesChange) {
     const auto& c = GetParam();

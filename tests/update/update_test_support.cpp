@@ -59,7 +59,9 @@ TempDir::TempDir() {
     path_ = pattern;
 }
 
-TempDir::~TempDir() { removeTree(path_); }
+TempDir::~TempDir() {
+    removeTree(path_);
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -216,7 +218,9 @@ FolderServer::~FolderServer() {
     }
 }
 
-std::string FolderServer::url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+std::string FolderServer::url() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      const RunOptions& options) {
@@ -259,7 +263,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     posix_spawn_file_actions_adddup2(&actions, outFds[1], 2);
     const auto started = Clock::now();
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int error =
+        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(outFds[1]);
     if (error != 0) {

@@ -14,7 +14,7 @@
 namespace kartevo::update::test {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -22,7 +22,7 @@ public:
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -43,7 +43,7 @@ struct KeyPair {
 // Accepts connections on 127.0.0.1 (a free port) and hands each accepted socket to `serve`
 // on the server's thread, one after the other; closes the socket afterwards.
 class ScriptedServer {
-public:
+  public:
     explicit ScriptedServer(std::function<void(int fd)> serve);
     ~ScriptedServer();
     int port() const { return port_; }
@@ -53,7 +53,7 @@ public:
     static std::string readRequest(int fd);
     static void sendAll(int fd, const std::string& bytes);
 
-private:
+  private:
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
@@ -65,20 +65,20 @@ private:
 
 // python3 serve_folder.py on a free port, serving `folder`.
 class FolderServer {
-public:
+  public:
     explicit FolderServer(const std::string& folder);
     ~FolderServer();
     int port() const { return port_; }
     std::string url() const;
 
-private:
+  private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
 
 struct RunResult {
-    int status = -1;           // exit status, 128 + signal, or -1 when it did not end in time
-    std::string out;           // standard output and standard error together
+    int status = -1;  // exit status, 128 + signal, or -1 when it did not end in time
+    std::string out;  // standard output and standard error together
     std::chrono::milliseconds took{0};
 };
 struct RunOptions {

@@ -24,21 +24,19 @@ TEST_P(VersionTextTest, LineGivesNumberAndText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VersionTextTest,
-    ::testing::Values(VersionCase{"", 0, "x.xxx.xx"},                // no version
-                      VersionCase{"0", 0, "x.xxx.xx"},
-                      VersionCase{"1", 1, "0.00 .01"},
-                      VersionCase{"t", 29, "0.00 .29"},              // largest digit
-                      VersionCase{"10", 30, "0.00a.00"},             // letter digit 1 is "a"
-                      VersionCase{"t0", 870, "0.00}.00"},            // letter digit 29 is 96 + 29
-                      VersionCase{"100", 900, "0.01 .00"},
-                      VersionCase{"1000", 27000, "0.10 .00"},
-                      VersionCase{"10000", 810000, "1.00 .00"},      // 30^4
-                      VersionCase{"1a2b3", 1082133, "1.102k.03"},    // two-digit middle field
-                      VersionCase{"00012", 32, "0.00a.02"}));        // leading zeros
+    ::testing::Values(VersionCase{"", 0, "x.xxx.xx"},  // no version
+                      VersionCase{"0", 0, "x.xxx.xx"}, VersionCase{"1", 1, "0.00 .01"},
+                      VersionCase{"t", 29, "0.00 .29"},    // largest digit
+                      VersionCase{"10", 30, "0.00a.00"},   // letter digit 1 is "a"
+                      VersionCase{"t0", 870, "0.00}.00"},  // letter digit 29 is 96 + 29
+                      VersionCase{"100", 900, "0.01 .00"}, VersionCase{"1000", 27000, "0.10 .00"},
+                      VersionCase{"10000", 810000, "1.00 .00"},    // 30^4
+                      VersionCase{"1a2b3", 1082133, "1.102k.03"},  // two-digit middle field
+                      VersionCase{"00012", 32, "0.00a.02"}));      // leading zeros
 
 TEST(VersionNumber, EveryCharacterCountsAsADigit) {
-    EXPECT_EQ(parseVersion("A"), 'A' - 48);       // upper case is below 'a'
-    EXPECT_EQ(parseVersion(" "), ' ' - 48);       // negative digit, not rejected
+    EXPECT_EQ(parseVersion("A"), 'A' - 48);  // upper case is below 'a'
+    EXPECT_EQ(parseVersion(" "), ' ' - 48);  // negative digit, not rejected
     EXPECT_EQ(parseVersion("z"), 'z' - 87);
     // A line far too long for 32 bits wraps instead of failing.
     EXPECT_EQ(parseVersion(std::string(40, 't')), parseVersion(std::string(40, 't')));
@@ -82,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecisionCase{"1\n1\n1\n1\n1\n", "1\n1\n1\n1\n2\n", true},
                       DecisionCase{"1\n9\n9\n9\n9\n", "1\n2\n2\n2\n2\n", false},  // installed newer
                       DecisionCase{"", "\n1\n", true},                            // no kartevo.ver
-                      DecisionCase{"1\n1\n1\n1\n1\n", "", false}));                 // no definition
+                      DecisionCase{"1\n1\n1\n1\n1\n", "", false}));               // no definition
 
 TEST(VersionLines, StartFormShowsTheInstalledNumbers) {
     EXPECT_EQ(versionLinesAtStart(VersionFile::fromText("0\n10000\n\n1a2b3\n1\n")),
