@@ -1,29 +1,13 @@
 #include "update/about_dlg.h"
 
-#include <QDesktopServices>
-#include <QMouseEvent>
+#include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
+#include "update/link_static.h"
 #include "update/update_texts.h"
 
 namespace kartevo::update {
-
-CLinkStatic::CLinkStatic(const QString& text, QWidget* parent) : QLabel(text, parent) {
-    setObjectName("link");
-    setStyleSheet("color: blue;");
-    setCursor(Qt::PointingHandCursor);
-}
-
-QString CLinkStatic::target(const QString& text) {
-    return text.contains(':') ? text : "mailto:" + text;
-}
-
-void CLinkStatic::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) QDesktopServices::openUrl(QUrl(target(text())));
-    QLabel::mouseReleaseEvent(event);
-}
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8("Update のﾊﾞｰｼﾞｮﾝ情報"));

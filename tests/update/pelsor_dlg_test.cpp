@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "update/about_dlg.h"
+#include "update/link_static.h"
 #include "update/pelsor_dlg.h"
 #include "update/update_texts.h"
 #include "update_test_support.h"
