@@ -1,5 +1,6 @@
 // `update`: brings the files of Kartevo's program folder up to date from the download folder.
 // With a display it shows its window; without one it works on the terminal.
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ bool haveDisplay() {
 
 int main(int argc, char** argv) {
     using namespace kartevo::update;
+    // Output to a reader that went away must not end the program halfway through a
+    // replacement: writes fail quietly instead.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto mode = CPelsorApp::startMode(args);
     const std::string folder = programFolder();
