@@ -128,62 +128,83 @@ void Ccsock::CloseConnection() {
     busy_ = false;
 }
 
-void Ccsock::run(std::stop_token stop, Job job) {
-    const auto started = Clock::now();
-    const auto deadline = started + limits_.totalTimeout;
-    DownloadResult result;
+struct Ccsock::Transfer {
+    Transfer(std::string urlText, bool save, bool textRequest, int64_t maxBodyBytes)
+        : url(std::move(urlText)), saveToFile(save), parser(textRequest, maxBodyBytes) {}
+
+    std::string url;
+    bool saveToFile;
+    HttpUrl address;
+    std::string requestText;
+    Clock::time_point deadline;
     int fd = -1;
     int fileFd = -1;
     std::string tempPath;
+    DownloadResult result;
+    ResponseParser parser;
+    std::string rawStart;   // the first bytes, shown when no header could be read
+    std::string shownBody;  // the start of a text body, for the body view
+    int64_t received = 0;
+    std::string failure;
+};
 
-    // Ends the request: the result is stored before `busy` drops, so whoever sees 0 finds it.
-    auto finish = [&](bool ok, std::string failure) {
-        if (fileFd >= 0) {
-            if (::close(fileFd) != 0 && ok) {
-                ok = false;
-                failure = "file could not be written";
-            }
-            fileFd = -1;
-        }
-        if (!tempPath.empty() && !ok) ::unlink(tempPath.c_str());
-        result.ok = ok;
-        result.failure = std::move(failure);
-        result.tempPath = ok ? tempPath : std::string();
-        if (fd >= 0) {
-            ::shutdown(fd, SHUT_WR);
-            ::close(fd);
-            fd = -1;
-        }
-        log("Close");
-        {
-            std::lock_guard lock(resultMutex_);
-            result_ = result;
-        }
-        busy_ = false;
-    };
-
-    const auto url = parseHttpUrl(job.url);
-    const auto localName = url ? localNameForPath(url->path) : std::nullopt;
-    if (!url || (job.saveToFile && !localName)) {
+void Ccsock::run(std::stop_token stop, Job job) {
+    const auto address = parseHttpUrl(job.url);
+    const auto localName = address ? localNameForPath(address->path) : std::nullopt;
+    const std::string requestText =
+        address ? buildRequestText(job.url, address->host, job.credentials) : std::string();
+    Transfer transfer(job.url, job.saveToFile, requestText.find(".txt") != std::string::npos,
+                      limits_.maxBodyBytes);
+    transfer.deadline = Clock::now() + limits_.totalTimeout;
+    transfer.requestText = requestText;
+    if (!address || (job.saveToFile && !localName)) {
         log("Connect Error");
-        finish(false, "unusable address");
+        finish(transfer, false, "unusable address");
         return;
     }
-    if (localName) result.localName = *localName;
-    const std::string requestText = buildRequestText(job.url, url->host, job.credentials);
+    transfer.address = *address;
+    if (localName) transfer.result.localName = *localName;
 
-    // Connect to the first address that answers.
+    if (!connectSocket(transfer, stop) || !sendRequest(transfer, stop)) return;
+
+    bool ended = false;
+    while (!ended) {
+        const Wait wait =
+            waitFor(transfer.fd, POLLIN,
+                    std::min(transfer.deadline, Clock::now() + limits_.idleTimeout), stop);
+        if (wait != Wait::Ready) {
+            if (wait == Wait::TimedOut) log("Timeout");
+            transfer.failure = wait == Wait::Stopped ? "closed by the caller" : "no data in time";
+            break;
+        }
+        log("OnReceive->" + ErrorName(0));
+        ended = ReadResponse(transfer);
+    }
+
+    const auto& parser = transfer.parser;
+    transfer.result.status = parser.status();
+    std::string failure = transfer.failure;
+    if (failure.empty() && parser.state() == ResponseParser::State::Failed) {
+        failure = parser.failure();
+    }
+    if (failure.empty() && !parser.succeeded()) failure = "response incomplete";
+    showResponse(transfer);
+    finish(transfer, failure.empty(), failure);
+}
+
+bool Ccsock::connectSocket(Transfer& transfer, const std::stop_token& stop) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* addresses = nullptr;
-    if (::getaddrinfo(url->host.c_str(), std::to_string(url->port).c_str(), &hints, &addresses) !=
-        0) {
+    if (::getaddrinfo(transfer.address.host.c_str(), std::to_string(transfer.address.port).c_str(),
+                      &hints, &addresses) != 0) {
         log("Connect Error");
-        finish(false, "host not found");
-        return;
+        finish(transfer, false, "host not found");
+        return false;
     }
     int connectError = ECONNREFUSED;
+    int& fd = transfer.fd;
     for (addrinfo* address = addresses; address && fd < 0; address = address->ai_next) {
         fd = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                       address->ai_protocol);
@@ -199,8 +220,9 @@ void Ccsock::run(std::stop_token stop, Job job) {
             continue;
         }
         log("Connect Success");
-        const Wait wait =
-            waitFor(fd, POLLOUT, std::min(deadline, Clock::now() + limits_.connectTimeout), stop);
+        // OnConnect: the socket becomes writable once the connection stands or has failed.
+        const Wait wait = waitFor(
+            fd, POLLOUT, std::min(transfer.deadline, Clock::now() + limits_.connectTimeout), stop);
         int error = 0;
         socklen_t length = sizeof error;
         if (wait == Wait::Ready) {
@@ -217,139 +239,148 @@ void Ccsock::run(std::stop_token stop, Job job) {
         }
     }
     ::freeaddrinfo(addresses);
-    if (fd < 0) {
-        finish(false, "no connection (" + ErrorName(socketErrorCode(connectError)) + ")");
-        return;
-    }
+    if (fd >= 0) return true;
+    finish(transfer, false, "no connection (" + ErrorName(socketErrorCode(connectError)) + ")");
+    return false;
+}
 
-    // Sent as soon as the connection stands.
+bool Ccsock::sendRequest(Transfer& transfer, const std::stop_token& stop) {
     log("OnSend->" + ErrorName(0));
-    std::string_view unsent = requestText;
+    std::string_view unsent = transfer.requestText;
     while (!unsent.empty()) {
-        const ssize_t n = ::send(fd, unsent.data(), unsent.size(), MSG_NOSIGNAL);
+        const ssize_t n = ::send(transfer.fd, unsent.data(), unsent.size(), MSG_NOSIGNAL);
         if (n > 0) {
             unsent.remove_prefix(static_cast<size_t>(n));
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (waitFor(fd, POLLOUT, std::min(deadline, Clock::now() + limits_.idleTimeout),
-                        stop) == Wait::Ready) {
-                continue;
-            }
-            finish(false, "request could not be sent");
-            return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+            waitFor(transfer.fd, POLLOUT,
+                    std::min(transfer.deadline, Clock::now() + limits_.idleTimeout),
+                    stop) == Wait::Ready) {
+            continue;
         }
-        log("OnSend->" + ErrorName(socketErrorCode(errno)));
-        finish(false, "request could not be sent");
-        return;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            log("OnSend->" + ErrorName(socketErrorCode(errno)));
+        }
+        finish(transfer, false, "request could not be sent");
+        return false;
     }
+    return true;
+}
 
-    ResponseParser parser(requestText.find(".txt") != std::string::npos, limits_.maxBodyBytes);
-    std::string rawStart;  // the first bytes, shown when no header could be read
-    std::string shownBody;
-    int64_t received = 0;
-    std::string failure;
+bool Ccsock::ReadResponse(Transfer& transfer) {
     std::vector<char> buffer(65536);
-    bool ended = false;
-    while (!ended) {
-        const Wait wait =
-            waitFor(fd, POLLIN, std::min(deadline, Clock::now() + limits_.idleTimeout), stop);
-        if (wait != Wait::Ready) {
-            failure = wait == Wait::Stopped ? "closed by the caller" : "no data in time";
-            if (wait == Wait::TimedOut) log("Timeout");
-            break;
+    auto& parser = transfer.parser;
+    for (;;) {
+        const ssize_t n = ::recv(transfer.fd, buffer.data(), buffer.size() - 1, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;  // wait for more
+        if (n < 0) {
+            log("OnClose->" + ErrorName(socketErrorCode(errno)));
+            transfer.failure = "connection lost";
+            return true;
         }
-        log("OnReceive->" + ErrorName(0));
-        for (;;) {
-            const ssize_t n = ::recv(fd, buffer.data(), buffer.size() - 1, 0);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-            if (n < 0) {
-                log("OnClose->" + ErrorName(socketErrorCode(errno)));
-                failure = "connection lost";
-                ended = true;
-                break;
+        if (n == 0) {
+            log("OnClose->" + ErrorName(0));
+            parser.finishAtClose();
+            return true;
+        }
+        const std::string_view part(buffer.data(), static_cast<size_t>(n));
+        if (transfer.rawStart.size() < kShownRawHeaderBytes) {
+            transfer.rawStart.append(
+                part.substr(0, kShownRawHeaderBytes - transfer.rawStart.size()));
+        }
+        const bool headerBefore = parser.headerComplete();
+        std::string body;
+        parser.feed(part, body);
+        if (!headerBefore && parser.headerComplete()) {
+            if (const auto length = parser.contentLength()) {
+                char line[96];
+                std::snprintf(line, sizeof line, "size=%lld+%lld=%lld",
+                              static_cast<long long>(parser.headerLength()),
+                              static_cast<long long>(*length),
+                              static_cast<long long>(parser.headerLength() + *length));
+                log(line);
+                totalBytes_ = parser.headerLength() + *length;
+            } else {
+                log("Content-Length:がありません");
             }
-            if (n == 0) {
-                log("OnClose->" + ErrorName(0));
-                parser.finishAtClose();
-                ended = true;
-                break;
-            }
-            const std::string_view part(buffer.data(), static_cast<size_t>(n));
-            if (rawStart.size() < kShownRawHeaderBytes) {
-                rawStart.append(part.substr(0, kShownRawHeaderBytes - rawStart.size()));
-            }
-            const bool headerBefore = parser.headerComplete();
-            std::string body;
-            parser.feed(part, body);
-            if (!headerBefore && parser.headerComplete()) {
-                if (const auto length = parser.contentLength()) {
-                    char line[96];
-                    std::snprintf(line, sizeof line, "size=%lld+%lld=%lld",
-                                  static_cast<long long>(parser.headerLength()),
-                                  static_cast<long long>(*length),
-                                  static_cast<long long>(parser.headerLength() + *length));
-                    log(line);
-                    totalBytes_ = parser.headerLength() + *length;
-                } else {
-                    log("Content-Length:がありません");
-                }
-            }
-            const int64_t remainingBefore =
-                totalBytes_.load() > 0 ? totalBytes_.load() - received : -1;
-            char line[64];
-            std::snprintf(line, sizeof line, "Get->%lld(%lld)", static_cast<long long>(n),
-                          static_cast<long long>(remainingBefore));
-            log(line);
-            received += n;
-            if (totalBytes_.load() > 0)
-                remainingBytes_ = std::max<int64_t>(0, totalBytes_.load() - received);
+        }
+        const int64_t total = totalBytes_.load();
+        char line[64];
+        std::snprintf(line, sizeof line, "Get->%lld(%lld)", static_cast<long long>(n),
+                      static_cast<long long>(total > 0 ? total - transfer.received : -1));
+        log(line);
+        transfer.received += n;
+        if (total > 0) remainingBytes_ = std::max<int64_t>(0, total - transfer.received);
 
-            if (parser.state() != ResponseParser::State::Failed && parser.headerComplete()) {
-                if (job.saveToFile && fileFd < 0 && tempPath.empty()) {
-                    tempPath = folder_ + "/" + result.localName + ".download";
-                    ::unlink(tempPath.c_str());
-                    fileFd = ::open(tempPath.c_str(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-                    if (fileFd < 0) {
-                        tempPath.clear();
-                        failure = "file could not be created";
-                        ended = true;
-                        break;
-                    }
-                }
-                if (fileFd >= 0 && !writeAll(fileFd, body)) {
-                    failure = "file could not be written";
-                    ended = true;
-                    break;
-                }
-                if (parser.textMode() && shownBody.size() < kShownBodyBytes) {
-                    shownBody.append(body.substr(0, kShownBodyBytes - shownBody.size()));
-                }
-            }
-            if (parser.finished()) {
-                ended = true;
-                break;
-            }
+        if (parser.state() != ResponseParser::State::Failed && parser.headerComplete() &&
+            !storeBody(transfer, body)) {
+            return true;
+        }
+        if (parser.finished()) return true;
+    }
+}
+
+bool Ccsock::storeBody(Transfer& transfer, const std::string& body) {
+    if (transfer.saveToFile && transfer.fileFd < 0) {
+        transfer.tempPath = folder_ + "/" + transfer.result.localName + ".download";
+        ::unlink(transfer.tempPath.c_str());
+        transfer.fileFd = ::open(transfer.tempPath.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (transfer.fileFd < 0) {
+            transfer.tempPath.clear();
+            transfer.failure = "file could not be created";
+            return false;
         }
     }
+    if (transfer.fileFd >= 0 && !writeAll(transfer.fileFd, body)) {
+        transfer.failure = "file could not be written";
+        return false;
+    }
+    if (transfer.parser.textMode() && transfer.shownBody.size() < kShownBodyBytes) {
+        transfer.shownBody.append(body.substr(0, kShownBodyBytes - transfer.shownBody.size()));
+    }
+    return true;
+}
 
-    result.status = parser.status();
-    if (failure.empty() && parser.state() == ResponseParser::State::Failed)
-        failure = parser.failure();
-    if (failure.empty() && !parser.succeeded()) failure = "response incomplete";
-
+void Ccsock::showResponse(const Transfer& transfer) {
+    if (!trace_) return;
+    const auto& parser = transfer.parser;
     const std::string responseHeader =
-        parser.headerComplete() ? std::string(parser.headerText()) : rawStart;
-    if (trace_) {
-        trace_->showHeader("送信ヘッダ\r\n" + maskedRequestText(requestText) + "受信ヘッダ\r\n" +
-                           responseHeader + "\r\n");
-        trace_->showBody(parser.textMode() ? textBody(shownBody)
-                                           : std::string("バイナリファイルなので表示しません"));
+        parser.headerComplete() ? std::string(parser.headerText()) : transfer.rawStart;
+    trace_->showHeader("送信ヘッダ\r\n" + maskedRequestText(transfer.requestText) +
+                       "受信ヘッダ\r\n" + responseHeader + "\r\n");
+    trace_->showBody(parser.textMode() ? textBody(transfer.shownBody)
+                                       : std::string("バイナリファイルなので表示しません"));
+}
+
+void Ccsock::finish(Transfer& transfer, bool ok, std::string failure) {
+    if (transfer.fileFd >= 0) {
+        if (::close(transfer.fileFd) != 0 && ok) {
+            ok = false;
+            failure = "file could not be written";
+        }
+        transfer.fileFd = -1;
     }
-    finish(failure.empty(), failure);
+    if (!transfer.tempPath.empty() && !ok) ::unlink(transfer.tempPath.c_str());
+    DownloadResult& result = transfer.result;
+    result.ok = ok;
+    result.failure = std::move(failure);
+    result.tempPath = ok ? transfer.tempPath : std::string();
+    if (transfer.fd >= 0) {
+        ::shutdown(transfer.fd, SHUT_WR);
+        ::close(transfer.fd);
+        transfer.fd = -1;
+    }
+    log("Close");
+    {
+        std::lock_guard lock(resultMutex_);
+        result_ = result;
+    }
+    // The result is stored before `busy` drops, so whoever sees 0 finds it.
+    busy_ = false;
 }
 
 }  // namespace kartevo::update

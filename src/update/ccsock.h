@@ -67,7 +67,23 @@ class Ccsock {
         std::string credentials;
         bool saveToFile = false;
     };
+    struct Transfer;  // the state of one request, kept on the client's thread
+
     void run(std::stop_token stop, Job job);
+    // Connects to the first address of the host that answers; false when none does.
+    bool connectSocket(Transfer& transfer, const std::stop_token& stop);
+    // Sends the request as soon as the connection stands.
+    bool sendRequest(Transfer& transfer, const std::stop_token& stop);
+    // Takes every part waiting on the socket into the parser and the file; true once the
+    // response has ended (complete, refused, or the connection closed or lost).
+    bool ReadResponse(Transfer& transfer);
+    // Writes the body bytes of one part to the file, creating it with the first ones.
+    bool storeBody(Transfer& transfer, const std::string& body);
+    // Shows the request and the response in the trace views.
+    void showResponse(const Transfer& transfer);
+    // Closes the file and the socket, keeps or removes the file, stores the result and
+    // clears `busy`.
+    void finish(Transfer& transfer, bool ok, std::string failure);
     void log(const std::string& line);
 
     std::string folder_;
