@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,8 @@ CPelsorDlg::CPelsorDlg(std::string programFolder, UpdateConfig config, Services 
     versionLines_ = new QLabel(this);
     versionLines_->setObjectName("static1008");
     versionLines_->setTextFormat(Qt::PlainText);
+    // The name fields are filled with spaces to line the versions up.
+    versionLines_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     progress_ = new QProgressBar(this);
     progress_->setObjectName("progress1007");
     progress_->setRange(0, 10000);
