@@ -1,0 +1,25 @@
+#include "update/about_dlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "update/link_static.h"
+#include "update/update_texts.h"
+
+namespace kartevo::update {
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QString::fromUtf8("Update のﾊﾞｰｼﾞｮﾝ情報"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QString::fromUtf8(texts::kWindowCaption), this));
+    layout->addWidget(new CLinkStatic(QString::fromUtf8(kLinkText), this));
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("ok");
+    ok->setDefault(true);
+    ok->setToolTip(QString::fromUtf8(texts::kAboutOkTip));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(ok);
+}
+
+}  // namespace kartevo::update

@@ -1,0 +1,239 @@
+#include "update/pelsor_dlg.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <chrono>
+#include <thread>
+
+#include "update/about_dlg.h"
+#include "update/update_texts.h"
+
+namespace kartevo::update {
+namespace {
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString withoutCarriageReturns(const std::string& text) {
+    QString out = fromUtf8(text);
+    out.remove('\r');
+    return out;
+}
+
+}  // namespace
+
+CPelsorDlg::CPelsorDlg(std::string programFolder, UpdateConfig config, Services services,
+                       bool listMode, QWidget* parent)
+    : QDialog(parent), services_(services), listMode_(listMode) {
+    setObjectName("dialog102");
+    setWindowTitle(QString::fromUtf8(texts::kWindowCaption));
+
+    checkButton_ = new QPushButton(QString::fromUtf8(texts::kCheckButton), this);
+    checkButton_->setObjectName("button1000");
+    checkButton_->setDefault(true);
+    closeButton_ = new QPushButton(QString::fromUtf8(texts::kCloseButton), this);
+    closeButton_->setObjectName("button1");
+    versionLines_ = new QLabel(this);
+    versionLines_->setObjectName("static1008");
+    versionLines_->setTextFormat(Qt::PlainText);
+    // The name fields are filled with spaces to line the versions up.
+    versionLines_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName("progress1007");
+    progress_->setRange(0, 10000);
+    progress_->setTextVisible(false);
+    percent_ = new QLabel("  0%", this);
+    percent_->setObjectName("static1009");
+    status_ = new QLabel(this);
+    status_->setObjectName("static1010");
+    status_->setTextFormat(Qt::PlainText);
+
+    // The client's trace and the controls the flow does not use stay hidden.
+    headerView_ = new QPlainTextEdit(this);
+    headerView_->setObjectName("edit1001");
+    bodyView_ = new QPlainTextEdit(this);
+    bodyView_->setObjectName("edit1002");
+    logList_ = new QListWidget(this);
+    logList_->setObjectName("list1004");
+    busyView_ = new QLineEdit(this);
+    busyView_->setObjectName("edit1006");
+    auto* unusedEdit = new QLineEdit(this);
+    unusedEdit->setObjectName("edit1003");
+    auto* saveButton = new QPushButton(QString::fromUtf8(texts::kSaveButton), this);
+    saveButton->setObjectName("button1005");
+    auto* cancelButton = new QPushButton(QString::fromUtf8(texts::kCancelButton), this);
+    cancelButton->setObjectName("button2");
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             headerView_, bodyView_, logList_, busyView_, unusedEdit, saveButton, cancelButton}) {
+        hidden->hide();
+    }
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(versionLines_, 0, 0, 1, 3);
+    layout->addWidget(progress_, 1, 0, 1, 2);
+    layout->addWidget(percent_, 1, 2);
+    layout->addWidget(status_, 2, 0, 1, 3);
+    layout->addWidget(checkButton_, 3, 1);
+    layout->addWidget(closeButton_, 3, 2);
+
+    checkButton_->setToolTip(QString::fromUtf8(texts::kCheckTip));
+    checkButton_->setToolTipDuration(10000);
+    closeButton_->setToolTip(QString::fromUtf8(texts::kCloseTip));
+    closeButton_->setToolTipDuration(10000);
+
+    // There is no system menu to extend here; the about box sits in the window's context menu.
+    auto* about = new QAction(QString::fromUtf8(texts::kAboutMenu), this);
+    about->setObjectName("command16");
+    connect(about, &QAction::triggered, this, &CPelsorDlg::showAbout);
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(checkButton_, &QPushButton::clicked, this, &CPelsorDlg::startCheck);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+
+    session_ = std::make_unique<UpdateSession>(
+        std::move(programFolder), std::move(config),
+        UpdateSession::Services{services_.files, services_.lock, *this, this});
+    addLog("POSIX sockets Running");
+    versionLines_->setText(withoutCarriageReturns(session_->startVersionLines()));
+
+    timer_ = new QTimer(this);
+    timer_->setInterval(10);
+    connect(timer_, &QTimer::timeout, this, &CPelsorDlg::onTimer);
+    timer_->start();
+}
+
+CPelsorDlg::~CPelsorDlg() {
+    // A check still running finishes without asking anybody: its questions are answered No
+    // and its waits end at once.
+    closing_ = true;
+    session_->cancelWaits();
+    while (session_->workerRunning()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (session_->workerRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    session_.reset();
+}
+
+template <typename F>
+void CPelsorDlg::runOnWindowThread(F&& work, bool wait) {
+    if (QThread::currentThread() == thread()) {
+        work();
+    } else {
+        QMetaObject::invokeMethod(this, std::forward<F>(work),
+                                  wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+    }
+}
+
+void CPelsorDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (listMode_ && !listCheckStarted_) {
+        listCheckStarted_ = true;
+        startCheck();
+    }
+}
+
+void CPelsorDlg::closeEvent(QCloseEvent* event) {
+    // The close button is disabled while a check runs; closing the window waits as well.
+    if (checking_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void CPelsorDlg::reject() {
+    if (!checking_) QDialog::reject();
+}
+
+void CPelsorDlg::startCheck() {
+    if (!session_->startCheck()) return;
+    checking_ = true;
+    setButtonsEnabled(false);
+}
+
+void CPelsorDlg::setButtonsEnabled(bool enabled) {
+    checkButton_->setEnabled(enabled);
+    closeButton_->setEnabled(enabled);
+}
+
+void CPelsorDlg::onTimer() {
+    const auto view = session_->tick();
+    busyView_->setText(QString("stf=%1").arg(view.busyCopy ? 1 : 0));
+    progress_->setValue(static_cast<int>(view.doneFraction * 10000));
+    percent_->setText(QString::asprintf("%3d%%", static_cast<int>(view.doneFraction * 100)));
+    if (checking_ && !session_->workerRunning()) {
+        checking_ = false;
+        setButtonsEnabled(true);
+        if (session_->lastOutcome() == UpdateCheck::Outcome::LockFailed) {
+            exitStatus_ = -1;
+            done(QDialog::Rejected);
+        }
+    }
+}
+
+void CPelsorDlg::showAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CPelsorDlg::showVersionLines(const std::string& text) {
+    runOnWindowThread([this, text] { versionLines_->setText(withoutCarriageReturns(text)); },
+                      false);
+}
+
+void CPelsorDlg::showStatus(const std::string& text) {
+    runOnWindowThread([this, text] { status_->setText(fromUtf8(text)); }, false);
+}
+
+void CPelsorDlg::showMessage(const std::string& text, const std::string& caption,
+                             MessageIcon icon) {
+    if (closing_) return;
+    runOnWindowThread(
+        [this, text, caption, icon] {
+            if (!closing_)
+                services_.prompter.message(this, fromUtf8(text), fromUtf8(caption), icon);
+        },
+        true);
+}
+
+bool CPelsorDlg::askYesNo(const std::string& text, const std::string& caption) {
+    if (closing_) return false;
+    bool yes = false;
+    runOnWindowThread(
+        [this, text, caption, &yes] {
+            yes = !closing_ && services_.prompter.question(this, fromUtf8(text), fromUtf8(caption));
+        },
+        true);
+    return yes;
+}
+
+void CPelsorDlg::addLog(const std::string& line) {
+    runOnWindowThread([this, line] { logList_->addItem(fromUtf8(line)); }, false);
+}
+
+void CPelsorDlg::showHeader(const std::string& text) {
+    runOnWindowThread([this, text] { headerView_->setPlainText(withoutCarriageReturns(text)); },
+                      false);
+}
+
+void CPelsorDlg::showBody(const std::string& text) {
+    runOnWindowThread([this, text] { bodyView_->setPlainText(withoutCarriageReturns(text)); },
+                      false);
+}
+
+}  // namespace kartevo::update

@@ -1,0 +1,49 @@
+#include "update/window_front.h"
+
+#include <QApplication>
+
+#include "update/pelsor_dlg.h"
+#include "update/program_folder.h"
+#include "update/update_texts.h"
+
+namespace kartevo::update {
+
+int runWithWindow(CPelsorApp::StartMode mode, const std::string& folder, int& argc, char** argv) {
+    QApplication application(argc, argv);
+    FileOpsPosix files;
+    ProcessStarterSpawn starter;
+    ThreadSleeper sleeper;
+    MessageBoxPrompter prompter;
+    CPelsorApp app(folder, {files, starter, sleeper}, {});
+
+    if (mode == CPelsorApp::StartMode::Up1) {
+        if (app.runUp1()) return 0;
+        prompter.message(nullptr, QString::fromUtf8(texts::kUpdaterCopyFailed),
+                         QString::fromUtf8(texts::kDoneCaption), MessageIcon::Error);
+        return 1;
+    }
+    if (mode == CPelsorApp::StartMode::Up2) {
+        app.runUp2([&](const std::string& text) {
+            prompter.message(nullptr, QString::fromUtf8(text.c_str()),
+                             QString::fromUtf8(texts::kDoneCaption), MessageIcon::Information);
+        });
+        return 0;
+    }
+
+    ProgramLockFlock lock;
+    bool replaced = false;
+    int status = 0;
+    {
+        CPelsorDlg window(folder, loadConfig(files, folder), {files, lock, prompter},
+                          mode == CPelsorApp::StartMode::List);
+        window.show();
+        application.exec();
+        replaced = window.session().updaterReplaced();
+        status = window.exitStatus();
+    }
+    if (status != 0) return status;
+    if (replaced) app.startReplacement();
+    return 0;
+}
+
+}  // namespace kartevo::update
