@@ -12,6 +12,8 @@
 
 int main(int argc, char** argv) {
     using namespace kartevo;
+    // Names in archives are read in UTF-8; nothing else depends on the character type locale.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fputs("kartevo: デスクトップ画面はこの版ではまだ使えません。"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/command_line.h"
+#include "collect/archive_contents.h"
 #include "collect/list_run.h"
 #include "platform/instance_lock.h"
 #include "platform/program_folder.h"
@@ -110,7 +111,8 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineEnvironment&
     if (line.backColor) job.backColorOverride = utf8ToUtf16(*line.backColor);
 
     BasicPageOptions page;
-    CollectServices services{env.fs, env.volumes, env.ui, nullptr};
+    ArchiveContents archives;
+    CollectServices services{env.fs, env.volumes, env.ui, &archives};
     {
         DropDateRange dropRange(*record, env.clock.now());
         CollectContext context(job, *record, page, services, RunStart::CommandLine);

@@ -65,6 +65,19 @@ void appendUtf8AsUtf16(std::u16string& out, std::string_view bytes) {
     out.resize(base + static_cast<size_t>(at - first));
 }
 
+bool isValidUtf8(std::string_view bytes) {
+    std::u16string decoded;
+    appendUtf8AsUtf16(decoded, bytes);
+    // A replacement character in the result is either in the bytes themselves or stands for
+    // invalid bytes: count the ones the bytes hold.
+    size_t inBytes = 0;
+    for (size_t at = bytes.find("\xEF\xBF\xBD"); at != std::string_view::npos; at = bytes.find("\xEF\xBF\xBD", at + 3))
+        ++inBytes;
+    size_t inText = 0;
+    for (char16_t c : decoded) inText += c == 0xFFFD;
+    return inText == inBytes;
+}
+
 std::u16string utf8ToUtf16(std::string_view bytes) {
     std::u16string out;
     out.reserve(bytes.size());

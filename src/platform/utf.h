@@ -11,6 +11,9 @@ namespace kartevo {
 std::u16string utf8ToUtf16(std::string_view bytes);
 void appendUtf8AsUtf16(std::u16string& out, std::string_view bytes);
 
+// True when every byte belongs to a well-formed UTF-8 sequence.
+bool isValidUtf8(std::string_view bytes);
+
 // Encodes UTF-16; a lone surrogate becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);
 

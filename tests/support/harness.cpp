@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "collect/archive_contents.h"
 #include "collect/list_run.h"
 #include "platform/utf.h"
 #include "writer/write_list.h"
@@ -86,7 +87,8 @@ void Harness::collect(const std::vector<std::string>& paths, RunStart start) {
     job.depthLimit = depthLimitOf(*settings_);
     job.paths = paths;
     job.lastArgument = paths.empty() ? std::string() : paths.back();
-    CollectServices services{fs, volumes, ui, nullptr};
+    ArchiveContents archives;
+    CollectServices services{fs, volumes, ui, &archives};
     CollectContext context(job, *settings_, page, services, start);
     ListRun(context).runPasses();
 }

@@ -1,0 +1,32 @@
+#pragma once
+// The nine archiver bindings, in their table order. All are served by one archive library;
+// a binding whose format it cannot read is absent.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/archive_reader.h"
+
+namespace kartevo {
+
+struct ArchiverDll {
+    const char* library;      // "UnLHA32.dll"
+    const char* loadName;     // "unlha32"
+    const char* prefix;       // "Unlha": names the binding in progress texts
+    std::vector<const char*> endings;
+    const char* versionPattern;
+    ArchiveFamily family;
+    bool present = false;
+    std::string versionText;  // empty when absent
+};
+
+// The bindings, probed once.
+const std::vector<ArchiverDll>& archiverDlls();
+
+// The binding whose ending the path has (compared without case), or none.
+const ArchiverDll* archiverForPath(std::u16string_view path);
+
+// The information page's lines: the version text, or the library's name and " none".
+std::string archiverInformation();
+
+}  // namespace kartevo

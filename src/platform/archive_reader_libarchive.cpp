@@ -1,0 +1,217 @@
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/archive_reader.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/utf.h"
+#include "platform/zip_directory.h"
+
+namespace kartevo {
+
+namespace {
+
+// libarchive converts member names to the character set of LC_CTYPE; with the "C" locale it
+// cannot convert any name that is not ASCII. Names are wanted in UTF-8.
+void ensureUtf8Names() {
+    static const bool done = [] {
+        if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+        return true;
+    }();
+    (void)done;
+}
+
+// Stored name bytes: UTF-8 when they are valid UTF-8, CP932 (Japanese Windows) otherwise.
+std::u16string decodeName(std::string_view bytes) {
+    if (isValidUtf8(bytes)) return utf8ToUtf16(bytes);
+    return CodePage932::instance().decode(bytes);
+}
+
+std::u16string entryName(archive_entry* entry) {
+    if (const char* mbs = archive_entry_pathname(entry)) return decodeName(mbs);
+    if (const char* utf8 = archive_entry_pathname_utf8(entry)) return utf8ToUtf16(utf8);
+    if (const wchar_t* wide = archive_entry_pathname_w(entry)) {
+        std::u16string text;
+        for (; *wide; ++wide) {
+            const auto cp = static_cast<char32_t>(*wide);
+            if (cp >= 0x10000) {
+                text.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+                text.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+            } else {
+                text.push_back(static_cast<char16_t>(cp));
+            }
+        }
+        return text;
+    }
+    return {};
+}
+
+bool support(archive* a, ArchiveFamily family) {
+    switch (family) {
+        case ArchiveFamily::Lha:
+            return archive_read_support_format_lha(a) == ARCHIVE_OK &&
+                   archive_read_set_options(a, "lha:hdrcharset=CP932") == ARCHIVE_OK;
+        case ArchiveFamily::Zip:
+            return archive_read_support_format_zip(a) == ARCHIVE_OK;
+        case ArchiveFamily::Rar:
+            return archive_read_support_format_rar(a) == ARCHIVE_OK &&
+                   archive_read_support_format_rar5(a) == ARCHIVE_OK;
+        case ArchiveFamily::Cab:
+            return archive_read_support_format_cab(a) == ARCHIVE_OK;
+        case ArchiveFamily::Tar:
+            // A single compressed file (.gz, .bz2 without a tar inside) is read as one member.
+            return archive_read_support_format_tar(a) == ARCHIVE_OK &&
+                   archive_read_support_format_gnutar(a) == ARCHIVE_OK &&
+                   archive_read_support_format_raw(a) == ARCHIVE_OK &&
+                   archive_read_support_filter_gzip(a) == ARCHIVE_OK &&
+                   archive_read_support_filter_bzip2(a) == ARCHIVE_OK;
+        case ArchiveFamily::SevenZip:
+            return archive_read_support_format_7zip(a) == ARCHIVE_OK;
+        case ArchiveFamily::Gca:
+        case ArchiveFamily::Arj:
+        case ArchiveFamily::Bga:
+            return false;
+    }
+    return false;
+}
+
+int ratioOf(uint64_t compressed, uint64_t size) {
+    if (size == 0) return 0;
+    const uint64_t ratio = compressed * 1000 / size;
+    return ratio > 65535 ? 65535 : static_cast<int>(ratio);
+}
+
+uint32_t le32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The text inside the last parentheses of a format name: "CAB 1.3 (MSZIP)" gives MSZIP.
+std::string parenthesised(const char* name) {
+    const std::string text = name ? name : "";
+    const size_t open = text.rfind('(');
+    const size_t close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return text;
+    return text.substr(open + 1, close - open - 1);
+}
+
+struct RawMember {
+    ArchiveMember member;
+    int64_t headerPosition;
+};
+
+}  // namespace
+
+bool archiveFamilySupported(ArchiveFamily family) {
+    archive* a = archive_read_new();
+    const bool supported = support(a, family);
+    archive_read_free(a);
+    return supported;
+}
+
+int archiveLibraryVersion() { return archive_version_number(); }
+
+std::optional<ArchiveListing> readArchiveMembers(int folderFd, const std::string& name,
+                                                 ArchiveFamily family) {
+    ensureUtf8Names();
+    UniqueFd fd(::openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+
+    archive* a = archive_read_new();
+    std::vector<RawMember> raw;
+    bool damaged = !support(a, family) || archive_read_open_fd(a, fd.get(), 65536) != ARCHIVE_OK;
+    bool rawFormat = false;
+    std::string method;
+    while (!damaged) {
+        archive_entry* entry = nullptr;
+        const int r = archive_read_next_header(a, &entry);
+        if (r == ARCHIVE_EOF) break;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
+            damaged = true;
+            break;
+        }
+        RawMember m;
+        m.headerPosition = archive_read_header_position(a);
+        m.member.path = entryName(entry);
+        m.member.size = archive_entry_size_is_set(entry) ? static_cast<uint64_t>(archive_entry_size(entry)) : 0;
+        if (archive_entry_mtime_is_set(entry)) m.member.modified = archive_entry_mtime(entry);
+        rawFormat = archive_format(a) == ARCHIVE_FORMAT_RAW;
+        if (family == ArchiveFamily::Lha) {
+            const char* format = archive_format_name(a);
+            m.member.method = format && std::strncmp(format, "lha ", 4) == 0 ? format + 4 : "";
+        } else if (family == ArchiveFamily::Cab) {
+            m.member.method = parenthesised(archive_format_name(a));
+        } else if (family == ArchiveFamily::Rar || family == ArchiveFamily::SevenZip) {
+            m.member.method = archive_format_name(a) ? archive_format_name(a) : "";
+        } else if (family == ArchiveFamily::Tar) {
+            const char* filter = archive_filter_name(a, 0);
+            m.member.method = filter && std::strcmp(filter, "none") != 0 ? filter : "tar";
+        }
+        raw.push_back(std::move(m));
+    }
+    archive_read_free(a);
+    if (damaged || raw.empty()) return std::nullopt;
+
+    ArchiveListing listing;
+    uint64_t total = 0;
+    for (const auto& m : raw) total += m.member.size;
+    const int wholeRatio = ratioOf(static_cast<uint64_t>(st.st_size), total);
+
+    if (family == ArchiveFamily::Zip) {
+        // The library gives the members in the order of their local headers, which is the
+        // order of the directory taken by header offset. The directory is used only when it
+        // tells of the same members (same number, same sizes).
+        const auto directory = readZipDirectory(fd.get());
+        bool same = directory.size() == raw.size();
+        auto d = directory.begin();
+        for (size_t i = 0; same && i < raw.size(); ++i, ++d) same = d->second.size == raw[i].member.size;
+        d = directory.begin();
+        for (size_t i = 0; same && i < raw.size(); ++i, ++d) {
+            ArchiveMember& m = raw[i].member;
+            m.path = d->second.utf8Flag ? utf8ToUtf16(d->second.rawName) : decodeName(d->second.rawName);
+            m.method = zipMethodName(d->second.method);
+            m.ratioPerMille = ratioOf(d->second.compressedSize, d->second.size);
+        }
+    } else if (family == ArchiveFamily::Lha) {
+        // The packed size stands at offset 7 of every LHA header, whatever its level.
+        for (auto& m : raw) {
+            unsigned char header[11];
+            if (::pread(fd.get(), header, sizeof header, m.headerPosition) == sizeof header)
+                m.member.ratioPerMille = ratioOf(le32(header + 7), m.member.size);
+        }
+    } else if (family == ArchiveFamily::Tar && rawFormat) {
+        // A lone compressed file: its member is the file without its ending; gzip keeps the
+        // size (modulo 4 GiB) in its last four bytes.
+        ArchiveMember& m = raw.front().member;
+        const size_t slash = name.rfind('/');
+        std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+        const size_t dot = base.rfind('.');
+        if (dot != std::string::npos && dot > 0) base.resize(dot);
+        m.path = decodeName(base);
+        unsigned char trailer[4];
+        if (m.method == "gzip" && st.st_size >= 18 &&
+            ::pread(fd.get(), trailer, 4, st.st_size - 4) == 4)
+            m.size = le32(trailer);
+        m.ratioPerMille = ratioOf(static_cast<uint64_t>(st.st_size), m.size);
+    } else {
+        // Formats that compress members together (or not at all) have no size of their own per
+        // member: a plain tar stores them whole, the others share the archive's ratio.
+        const bool stored = (family == ArchiveFamily::Tar && raw.front().member.method == "tar") ||
+                            (family == ArchiveFamily::Cab && raw.front().member.method == "NONE");
+        for (auto& m : raw) m.member.ratioPerMille = m.member.size == 0 ? 0 : (stored ? 1000 : wholeRatio);
+    }
+    for (auto& m : raw) listing.members.push_back(std::move(m.member));
+    return listing;
+}
+
+}  // namespace kartevo
