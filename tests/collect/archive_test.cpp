@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+
+#include <algorithm>
+#include <random>
+
+#include "collect/archiver_dll.h"
+#include "platform/archive_reader.h"
+#include "platform/zip_directory.h"
+#include "support/harness.h"
+
+namespace kartevo {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// A ZIP of three members: a.txt (23 bytes, deflated), dir/ and dir/b.bin (40 bytes, stored),
+// all dated 2020-05-06 07:08:10.
+const std::string kZip(
+    "\x50\x4b\x03\x04\x14\x00\x00\x00\x08\x00\x05\x39\xa6\x50\xe3\x51\x3d\x8d\x0a\x00\x00\x00\x17\x00"
+    "\x00\x00\x05\x00\x00\x00\x61\x2e\x74\x78\x74\xcb\x48\xcd\xc9\xc9\x57\xc8\x40\x27\x01\x50\x4b\x03"
+    "\x04\x14\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04"
+    "\x00\x00\x00\x64\x69\x72\x2f\x50\x4b\x03\x04\x14\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x3c\x2e\xa6"
+    "\x0d\x28\x00\x00\x00\x28\x00\x00\x00\x09\x00\x00\x00\x64\x69\x72\x2f\x62\x2e\x62\x69\x6e\x00\x01"
+    "\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19"
+    "\x1a\x1b\x1c\x1d\x1e\x1f\x20\x21\x22\x23\x24\x25\x26\x27\x50\x4b\x01\x02\x14\x03\x14\x00\x00\x00"
+    "\x08\x00\x05\x39\xa6\x50\xe3\x51\x3d\x8d\x0a\x00\x00\x00\x17\x00\x00\x00\x05\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x80\x01\x00\x00\x00\x00\x61\x2e\x74\x78\x74\x50\x4b\x01\x02\x14\x03\x14"
+    "\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\x01\x2d\x00\x00\x00\x64\x69\x72\x2f\x50\x4b\x01\x02\x14"
+    "\x03\x14\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x3c\x2e\xa6\x0d\x28\x00\x00\x00\x28\x00\x00\x00\x09"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\x01\x4f\x00\x00\x00\x64\x69\x72\x2f\x62\x2e\x62"
+    "\x69\x6e\x50\x4b\x05\x06\x00\x00\x00\x00\x03\x00\x03\x00\x9c\x00\x00\x00\x9e\x00\x00\x00\x00\x00"
+    , 336);
+
+TEST(ArchiverDll, NineBindingsInTableOrder) {
+    const auto& dlls = archiverDlls();
+    ASSERT_EQ(dlls.size(), 9u);
+    const Names prefixes{"Unlha", "UnZip", "Unrar", "Cab", "Tar", "UnGCA", "Unarj", "Bga", "SevenZip"};
+    for (size_t i = 0; i < dlls.size(); ++i) EXPECT_EQ(dlls[i].prefix, prefixes[i]);
+    for (const char* absent : {"UnGCA32.dll", "UnARJ32.dll", "BGA32.dll"}) {
+        const auto it = std::find_if(dlls.begin(), dlls.end(), [&](auto& d) { return std::string(d.library) == absent; });
+        EXPECT_FALSE(it->present);
+    }
+    EXPECT_TRUE(dlls[1].present);
+    const int v = archiveLibraryVersion();
+    EXPECT_EQ(dlls[0].versionText, "UnLHA32.dll Ver " + std::to_string(v / 1000000) + "." +
+                                       std::to_string(v / 1000 % 1000) + "." + std::to_string(v % 1000) + ".0");
+    EXPECT_EQ(dlls[1].versionText, "UnZIP32.dll Ver " + std::to_string(v / 1000000) + "." +
+                                       std::to_string(v / 1000 % 1000));
+    const std::string info = archiverInformation();
+    EXPECT_NE(info.find("\nUnGCA32.dll none\nUnARJ32.dll none\nBGA32.dll none\n"), std::string::npos);
+}
+
+struct EndingCase {
+    std::u16string path;
+    const char* prefix;  // nullptr: not expanded
+};
+
+class ArchiveEndings : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(ArchiveEndings, ChooseTheBinding) {
+    const ArchiverDll* dll = archiverForPath(GetParam().path);
+    if (!GetParam().prefix) {
+        EXPECT_EQ(dll, nullptr);
+        return;
+    }
+    ASSERT_NE(dll, nullptr);
+    EXPECT_STREQ(dll->prefix, GetParam().prefix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ArchiveEndings,
+    ::testing::Values(EndingCase{u"/a/x.ZIP", "UnZip"}, EndingCase{u"/a/x.TAR.GZ", "Tar"},
+                      EndingCase{u"/a/x.gz", "Tar"}, EndingCase{u"/a/x.bz2", "Tar"},
+                      EndingCase{u"/a/x.7z", "SevenZip"}, EndingCase{u"/a/x.lzh", "Unlha"},
+                      EndingCase{u"/a/x.cab", "Cab"}, EndingCase{u"/a/x.rar", "Unrar"},
+                      EndingCase{u"/a/x.tgz", nullptr}, EndingCase{u"/a/x.arj", nullptr},
+                      EndingCase{u"/a/x.zip.txt", nullptr}));
+
+TEST(ArchiveMembers, ZipWithMethodsAndRatios) {
+    test::TempFolder t;
+    t.file("a.zip", kZip);
+    const auto listing = readArchiveMembers(AT_FDCWD, t / "a.zip", ArchiveFamily::Zip);
+    ASSERT_TRUE(listing);
+    ASSERT_EQ(listing->members.size(), 3u);
+    EXPECT_EQ(listing->members[0].path, u"a.txt");
+    EXPECT_EQ(listing->members[0].method, "Deflated");
+    EXPECT_EQ(listing->members[0].ratioPerMille, 10 * 1000 / 23);
+    EXPECT_EQ(listing->members[2].method, "Stored");
+    EXPECT_EQ(listing->members[2].ratioPerMille, 1000);
+    EXPECT_EQ(listing->members[2].size, 40u);
+}
+
+TEST(ArchiveMembers, DamagedArchivesNeverCrashAndListNothing) {
+    test::TempFolder t;
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = kZip;
+        if (round % 3 == 0) bytes.resize(random() % bytes.size());
+        for (int k = 0; k < 3; ++k) bytes[random() % bytes.size()] = static_cast<char>(random());
+        const std::string path = t.file("m.zip", bytes);
+        (void)readArchiveMembers(AT_FDCWD, path, ArchiveFamily::Zip);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        (void)readZipDirectory(fd);
+        ::close(fd);
+    }
+    EXPECT_FALSE(readArchiveMembers(AT_FDCWD, t.file("text.zip", "just text"), ArchiveFamily::Zip));
+    EXPECT_FALSE(readArchiveMembers(AT_FDCWD, t.file("empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')),
+                                    ArchiveFamily::Zip));
+}
+
+class ExpandedArchives : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.file("d/a.zip", kZip);
+        t.file("d/z.txt", "12345");
+        h.settings().expandArchives = 1;
+        h.settings().writeDate = 1;
+    }
+    test::TempFolder t;
+    test::Harness h;
+};
+
+TEST_F(ExpandedArchives, MembersFollowTheirArchive) {
+    h.collect({t / "d"});
+    EXPECT_EQ(h.names(), (Names{"a.zip", "a.zip (a.txt)", "a.zip (dir/)", "a.zip (dir/b.bin)", "z.txt"}));
+    EXPECT_EQ(h.job.expectedCount, 5);
+    const ListEntry& member = h.job.entries[1];
+    EXPECT_EQ(test::toUtf8(member.sizeText), "23(43.4%[Deflated])");
+    EXPECT_EQ(member.size, 0);
+    EXPECT_EQ(member.depth, 2);
+    EXPECT_EQ(test::toUtf8(h.job.dateText(member)), "2020.05.06(Wed) 07:08:10");
+    EXPECT_TRUE(h.job.linkPath(member).empty());
+    EXPECT_EQ(h.job.totalSize, kZip.size() + 5);  // members add nothing to the total
+    EXPECT_EQ(h.job.archiveSizeTextWidth, 19);
+    EXPECT_EQ(h.folderTextOf(1), t / "d");
+    EXPECT_TRUE(h.job.statusText.empty());
+}
+
+TEST_F(ExpandedArchives, TextListWidensItsSizeColumn) {
+    h.collect({t / "d"});
+    ASSERT_EQ(h.write(t.folder("out") + "/list.txt"), WriteResult::Written);
+    const auto lines = test::splitLines(test::toUtf8(test::readUtf16File(t / "out/list.txt")));
+    // Name column: 2 x (17 + 2) for "a.zip (dir/b.bin)"; size column 23 wide.
+    EXPECT_EQ(lines[0], std::string(38, '-') + " ---------------------------    ------------------------");
+    EXPECT_EQ(lines[5], "a.zip (a.txt)" + std::string(25 + 1 + 4, ' ') + "23(43.4%[Deflated])Byte    2020.05.06(Wed) 07:08:10");
+}
+
+TEST_F(ExpandedArchives, OffOrNamedDirectlyMeansNoMembers) {
+    h.settings().expandArchives = 0;
+    h.collect({t / "d"});
+    EXPECT_EQ(h.names(), (Names{"a.zip", "z.txt"}));
+    h.settings().expandArchives = 1;
+    h.collect({t / "d/a.zip"});  // the command line does not open named archives
+    EXPECT_EQ(h.names(), (Names{"a.zip"}));
+    h.collect({t / "d/a.zip"}, RunStart::Drop);  // a drop does
+    EXPECT_EQ(h.names().size(), 4u);
+}
+
+}  // namespace
+}  // namespace kartevo
