@@ -23,7 +23,19 @@ int ArchiveContents::ExpandArchive(CollectContext& context, int folderFd, const 
     job.statusText = utf8ToUtf16(dll->prefix) + u"獲得中:" + std::u16string(tail.substr(0, 16));
 
     int added = 0;
-    const auto listing = readArchiveMembers(folderFd, name, dll->family);
+    std::optional<ArchiveListing> listing;
+    FileStatus status;
+    const bool known = context.services.fs.status(folderFd, name, true, status);
+    const FileKey key{static_cast<uint64_t>(status.device), static_cast<uint64_t>(status.inode), status.size,
+                      static_cast<int64_t>(status.mtime)};
+    const auto kept = known && job.storingPass ? counted_.find(key) : counted_.end();
+    if (kept != counted_.end()) {
+        listing = std::move(kept->second);
+        counted_.erase(kept);
+    } else {
+        listing = readArchiveMembers(folderFd, name, dll->family);
+        if (known && !job.storingPass) counted_[key] = listing;
+    }
     if (listing) {
         const std::u16string archiveName(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
         uint32_t folder = 0;
