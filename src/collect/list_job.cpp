@@ -18,6 +18,8 @@ void ListJob::reset() {
     backColorOverride.clear();
     showSaveDialog = 0;
     archiveSizeTextWidth = 0;
+    capacityRequested = 0;  // a run asks for capacity lines anew
+    capacityDrive.clear();
     nameColumnWidth = 16;
     expectedCount = 0;
     walkFinished = 0;

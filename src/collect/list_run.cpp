@@ -58,6 +58,11 @@ void ListRun::runPasses() {
 
 void ListRun::takePath(const std::string& path) {
     ListJob& job = ctx_.job;
+    if (ctx_.start == RunStart::Drop) {
+        // The capacity lines report the file system of the last dropped item.
+        job.capacityRequested = ctx_.settings.capacityEnabled ? 1 : 0;
+        if (job.capacityRequested) job.capacityDrive = path;
+    }
     FileStatus status;
     if (!ctx_.services.fs.status(FileSystem::kCurrentFolder, path, true, status)) {
         if (!job.storingPass) {

@@ -332,6 +332,21 @@ TEST(Run, NamedFilesKeepTheirOrderAndHiddenOnesAreLeftOut) {
     EXPECT_EQ(test::toUtf8(h.job.linkPath(h.job.entries[0])), "b.html");
 }
 
+TEST(Run, DropAsksForTheCapacityOfItsLastItem) {
+    TempFolder t;
+    const std::string a = t.file("a.txt", "1");
+    const std::string b = t.file("sub/b.txt", "1");
+    Harness h;
+    h.collect({a, b}, RunStart::Drop);
+    EXPECT_EQ(h.job.capacityRequested, 0);
+    h.settings().capacityEnabled = 1;
+    h.collect({a, b}, RunStart::Drop);
+    EXPECT_EQ(h.job.capacityRequested, 1);
+    EXPECT_EQ(h.job.capacityDrive, b);
+    h.collect({a, b}, RunStart::CommandLine);  // never on the command line
+    EXPECT_EQ(h.job.capacityRequested, 0);
+}
+
 TEST(Run, LongNamesWidenTheNameColumn) {
     TempFolder t;
     const std::string name(30, 'n');

@@ -101,6 +101,21 @@ TEST(VolumesLinux, CapacityIsAllFreeBytesInSixtyFourBits) {
     EXPECT_FALSE(volumes.label("/no/such/folder"));
 }
 
+// A label is found through the link named after it, which leads to the device of the file
+// system; "\x20" in a link name stands for a space.
+TEST(VolumesLinux, LabelFromTheByLabelLinks) {
+    test::TempFolder t;
+    struct stat st {};
+    ASSERT_EQ(::stat(t.path().c_str(), &st), 0);
+    if (::mknod((t / "disk").c_str(), S_IFBLK | 0600, st.st_dev) != 0) GTEST_SKIP() << "no device nodes here";
+    t.folder("by-label");
+    ASSERT_EQ(::symlink((t / "disk").c_str(), (t / "by-label/My\\x20Disk").c_str()), 0);
+    ASSERT_EQ(::symlink("/nonexistent", (t / "by-label/Other").c_str()), 0);
+    VolumesLinux volumes(t / "by-label");
+    EXPECT_EQ(volumes.label(t.path()), u"My Disk");
+    EXPECT_EQ(VolumesLinux(t / "none").label(t.path()), u"");
+}
+
 TEST(LockFlock, AdmitsOneHolderAtATime) {
     TempFolder t;
     LockFlock first(t / "kartevo.lock");
