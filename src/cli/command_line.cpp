@@ -9,7 +9,13 @@ namespace {
 
 bool isSwitchLetter(char c) {
     switch (std::toupper(static_cast<unsigned char>(c))) {
-        case 'O': case 'F': case 'H': case 'C': case 'P': case 'S': case '?':
+        case 'O':
+        case 'F':
+        case 'H':
+        case 'C':
+        case 'P':
+        case 'S':
+        case '?':
             return true;
         default:
             return false;
@@ -28,7 +34,7 @@ int leadingNumber(const std::string& text) {
 }
 
 class Reader {
-public:
+  public:
     explicit Reader(const std::vector<std::string>& args) : args_(args) {}
 
     CommandLine read() {
@@ -48,10 +54,11 @@ public:
         return result_;
     }
 
-private:
+  private:
     // "/X" or "/X:..." with X a switch letter; any other token that starts with "/" is a path.
     static bool isSlashSwitch(const std::string& token) {
-        return token.size() >= 2 && isSwitchLetter(token[1]) && (token.size() == 2 || token[2] == ':');
+        return token.size() >= 2 && isSwitchLetter(token[1]) &&
+               (token.size() == 2 || token[2] == ':');
     }
 
     // Reads a token that starts with "-"; false when the path list began inside it.
@@ -86,9 +93,15 @@ private:
             return std::string();
         };
         switch (letter) {
-            case 'O': result_.outputFolder = value(); break;
-            case 'F': result_.outputFileName = value(); break;
-            case 'C': result_.backColor = value(); break;
+            case 'O':
+                result_.outputFolder = value();
+                break;
+            case 'F':
+                result_.outputFileName = value();
+                break;
+            case 'C':
+                result_.backColor = value();
+                break;
             case 'P':
                 if (alone) {
                     result_.pickProfile = true;
@@ -96,9 +109,14 @@ private:
                     result_.profile = leadingNumber(value());
                 }
                 break;
-            case 'S': result_.showSaveDialog = true; break;
-            case '?': result_.usage = true; break;
-            default: break;  // H: accepted, no effect
+            case 'S':
+                result_.showSaveDialog = true;
+                break;
+            case '?':
+                result_.usage = true;
+                break;
+            default:
+                break;  // H: accepted, no effect
         }
     }
 
@@ -118,12 +136,15 @@ private:
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) { return Reader(args).read(); }
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    return Reader(args).read();
+}
 
 const char* usageText() {
     return "kartevo\n"
            "Usage:\n"
-           "kartevo [/O:出力フォルダ名] [/F:出力ファイル名] [/H:htmlで吐く場合付ける] リストするフォルダ\n"
+           "kartevo [/O:出力フォルダ名] [/F:出力ファイル名] [/H:htmlで吐く場合付ける] "
+           "リストするフォルダ\n"
            "※出力フォルダはすでに存在するフォルダ名を指定してください。新規には作りません\n";
 }
 

@@ -16,9 +16,10 @@ int main(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::fputs("kartevo: デスクトップ画面はこの版ではまだ使えません。"
-                   "一覧にするフォルダを指定してください (kartevo -? で使い方を表示)。\n",
-                   stderr);
+        std::fputs(
+            "kartevo: デスクトップ画面はこの版ではまだ使えません。"
+            "一覧にするフォルダを指定してください (kartevo -? で使い方を表示)。\n",
+            stderr);
         return 1;
     }
     FileSystemPosix fs;
@@ -26,7 +27,13 @@ int main(int argc, char** argv) {
     TerminalInteraction ui;
     SystemClock clock;
     const std::string program = programFolder();
-    CommandLineEnvironment env{fs,      volumes, ui, clock, currentFolder(), program,
-                               settingsFolder(program), LockFlock::defaultPath()};
+    CommandLineEnvironment env{fs,
+                               volumes,
+                               ui,
+                               clock,
+                               currentFolder(),
+                               program,
+                               settingsFolder(program),
+                               LockFlock::defaultPath()};
     return RunCommandLine(args, env);
 }

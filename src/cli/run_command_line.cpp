@@ -24,12 +24,13 @@ void needsWindows(Interaction& ui, std::u16string_view what) {
 // With dropDateRangeEnabled the run lists the files of the last dropDateRangeDays days up to
 // this second; the range pickers get their values back afterwards.
 class DropDateRange {
-public:
+  public:
     DropDateRange(SettingsBlock& s, time_t now) : s_(s), saved_(s) {
         if (!s.dropDateRangeEnabled) return;
         s.dateRangeEnabled = 1;
         s.rangeEndDate = s.rangeEndTime = now;
-        s.rangeStartDate = s.rangeStartTime = now - static_cast<time_t>(s.dropDateRangeDays) * 24 * 3600;
+        s.rangeStartDate = s.rangeStartTime =
+            now - static_cast<time_t>(s.dropDateRangeDays) * 24 * 3600;
     }
     ~DropDateRange() {
         if (!s_.dropDateRangeEnabled) return;
@@ -40,7 +41,7 @@ public:
         s_.rangeEndTime = saved_.rangeEndTime;
     }
 
-private:
+  private:
     SettingsBlock& s_;
     struct Saved {
         int32_t dateRangeEnabled;

@@ -29,9 +29,11 @@ void TerminalInteraction::showMessage(std::u16string_view text, std::u16string_v
 }
 
 bool TerminalInteraction::isYes(std::string answer) {
-    while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back()))) answer.pop_back();
+    while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back())))
+        answer.pop_back();
     size_t start = 0;
-    while (start < answer.size() && std::isspace(static_cast<unsigned char>(answer[start]))) ++start;
+    while (start < answer.size() && std::isspace(static_cast<unsigned char>(answer[start])))
+        ++start;
     answer.erase(0, start);
     if (answer == "はい") return true;
     for (auto& c : answer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -78,6 +80,8 @@ void TerminalInteraction::showProgress(const ProgressView& progress) {
     progressShown_ = true;
 }
 
-void TerminalInteraction::endProgress() { clearProgress(); }
+void TerminalInteraction::endProgress() {
+    clearProgress();
+}
 
 }  // namespace kartevo

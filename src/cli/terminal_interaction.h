@@ -10,10 +10,11 @@ namespace kartevo {
 // the terminal when standard input is one (answered No otherwise), progress as one line on
 // standard error when it is a terminal.
 class TerminalInteraction : public Interaction {
-public:
+  public:
     TerminalInteraction(std::FILE* input = stdin, std::FILE* errors = stderr);
 
-    void showMessage(std::u16string_view text, std::u16string_view caption, MessageIcon icon) override;
+    void showMessage(std::u16string_view text, std::u16string_view caption,
+                     MessageIcon icon) override;
     bool askYesNo(std::u16string_view text, std::u16string_view caption) override;
     void showProgress(const ProgressView& progress) override;
     void endProgress() override;
@@ -21,7 +22,7 @@ public:
     // The Yes answers of a terminal: "y" or "yes" in any case, or "はい".
     static bool isYes(std::string answer);
 
-private:
+  private:
     void clearProgress();
 
     std::FILE* input_;

@@ -26,8 +26,8 @@ int ArchiveContents::ExpandArchive(CollectContext& context, int folderFd, const 
     std::optional<ArchiveListing> listing;
     FileStatus status;
     const bool known = context.services.fs.status(folderFd, name, true, status);
-    const FileKey key{static_cast<uint64_t>(status.device), static_cast<uint64_t>(status.inode), status.size,
-                      static_cast<int64_t>(status.mtime)};
+    const FileKey key{static_cast<uint64_t>(status.device), static_cast<uint64_t>(status.inode),
+                      status.size, static_cast<int64_t>(status.mtime)};
     const auto kept = known && job.storingPass ? counted_.find(key) : counted_.end();
     if (kept != counted_.end()) {
         listing = std::move(kept->second);
@@ -37,7 +37,8 @@ int ArchiveContents::ExpandArchive(CollectContext& context, int folderFd, const 
         if (known && !job.storingPass) counted_[key] = listing;
     }
     if (listing) {
-        const std::u16string archiveName(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
+        const std::u16string archiveName(
+            slash == std::u16string_view::npos ? path : path.substr(slash + 1));
         uint32_t folder = 0;
         if (job.storingPass) folder = job.addFolder(std::u16string(folderText), std::u16string());
         for (const ArchiveMember& m : listing->members) {
@@ -47,13 +48,15 @@ int ArchiveContents::ExpandArchive(CollectContext& context, int folderFd, const 
                 ListEntry e;
                 const std::u16string entryName = archiveName + u" (" + m.path + u")";
                 e.name = job.texts.add(entryName);
-                job.nameColumnWidth = std::max<int32_t>(job.nameColumnWidth, static_cast<int32_t>(entryName.size()) + 2);
+                job.nameColumnWidth = std::max<int32_t>(job.nameColumnWidth,
+                                                        static_cast<int32_t>(entryName.size()) + 2);
                 char ratio[64];
                 std::snprintf(ratio, sizeof ratio, "(%3.1f%%[", m.ratioPerMille / 10.0);
-                const std::u16string sizeText = FormatSize(m.size, SizeOptions::of(s)) + utf8ToUtf16(ratio) +
-                                                utf8ToUtf16(m.method) + u"])";
+                const std::u16string sizeText = FormatSize(m.size, SizeOptions::of(s)) +
+                                                utf8ToUtf16(ratio) + utf8ToUtf16(m.method) + u"])";
                 e.sizeText = job.texts.add(sizeText);
-                job.archiveSizeTextWidth = std::max<int32_t>(job.archiveSizeTextWidth, static_cast<int32_t>(sizeText.size()));
+                job.archiveSizeTextWidth = std::max<int32_t>(job.archiveSizeTextWidth,
+                                                             static_cast<int32_t>(sizeText.size()));
                 e.folder = folder;
                 e.depth = job.currentDepth + 1;
                 if (m.modified) e.date = context.times.toWall(*m.modified);

@@ -11,11 +11,11 @@ namespace kartevo {
 // right after its archive's own, named "archive (member path)", sized 0 in the totals and
 // with its own size, ratio and method in its size text.
 class ArchiveContents : public ArchiveExpander {
-public:
+  public:
     int ExpandArchive(CollectContext& context, int folderFd, const std::string& name,
                       std::u16string_view path, std::u16string_view folderText) override;
 
-private:
+  private:
     // The listings read in the counting pass, kept for the storing pass while the archive is
     // unchanged (same file, size and time), so that each archive is read once per run.
     struct FileKey {

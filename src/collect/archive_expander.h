@@ -8,7 +8,7 @@ struct CollectContext;
 
 // Lists the members of an archive file right after the file's own entry.
 class ArchiveExpander {
-public:
+  public:
     virtual ~ArchiveExpander() = default;
     // `folderFd` and `name` open the file; `path` is its full path as shown. Returns the
     // number of member entries counted (counting pass) or stored (storing pass).

@@ -10,9 +10,9 @@
 namespace kartevo {
 
 struct ArchiverDll {
-    const char* library;      // "UnLHA32.dll"
-    const char* loadName;     // "unlha32"
-    const char* prefix;       // "Unlha": names the binding in progress texts
+    const char* library;   // "UnLHA32.dll"
+    const char* loadName;  // "unlha32"
+    const char* prefix;    // "Unlha": names the binding in progress texts
     std::vector<const char*> endings;
     const char* versionPattern;
     ArchiveFamily family;

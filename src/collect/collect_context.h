@@ -2,8 +2,8 @@
 // Everything one list run works with: the job, the options, and the platform services.
 #include <limits>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "collect/date_range.h"
 #include "collect/interaction.h"
@@ -51,7 +51,9 @@ struct CollectContext {
                    RunStart st)
         : job(j), settings(s), page(p), services(sv), start(st), dateRange(s, times) {}
 
-    SortOrder sortOrder() const { return SortOrder{settings.sortKey, settings.sortDescending != 0}; }
+    SortOrder sortOrder() const {
+        return SortOrder{settings.sortKey, settings.sortDescending != 0};
+    }
 
     // Applies the date test; a range whose start lies after its end is reported once,
     // switched off and ends the run.

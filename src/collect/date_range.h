@@ -10,7 +10,7 @@ namespace kartevo {
 // start is the start date picker's day at the start time picker's time of day (likewise the
 // end); texts of that fixed layout compare like the wall-clock seconds used here.
 class DateRange {
-public:
+  public:
     enum class Result { Pass, Fail, StartAfterEnd };
 
     DateRange(const SettingsBlock& settings, LocalTimeConverter& times);
@@ -19,7 +19,7 @@ public:
 
     static WallSeconds combine(WallSeconds day, WallSeconds timeOfDay);
 
-private:
+  private:
     bool enabled_;
     WallSeconds start_ = 0;
     WallSeconds end_ = 0;

@@ -12,13 +12,16 @@ constexpr char16_t kHalfSemiVoicedMark = 0xFF9F;  // ﾟ
 
 // Full-width forms of the half-width katakana U+FF66 (ｦ) to U+FF9D (ﾝ).
 constexpr char16_t kFullWidthOfHalf[] =
-    u"ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン";
+    u"ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモ"
+    u"ヤユヨラリルレロワン";
 static_assert(sizeof kFullWidthOfHalf / sizeof(char16_t) - 1 == 0xFF9D - 0xFF66 + 1);
 
 bool takesVoicedMark(char16_t c) {  // ｶ-ﾄ and ﾊ-ﾎ
     return (c >= 0xFF76 && c <= 0xFF84) || (c >= 0xFF8A && c <= 0xFF8E);
 }
-bool takesSemiVoicedMark(char16_t c) { return c >= 0xFF8A && c <= 0xFF8E; }
+bool takesSemiVoicedMark(char16_t c) {
+    return c >= 0xFF8A && c <= 0xFF8E;
+}
 
 constexpr char16_t kVoicedFrom[] =
     u"ヴガギグゲゴザジズゼゾダヂヅデドバビブベボパピプペポぁぃぅぇぉっゃゅょァィゥェォッャュョヮ";
@@ -27,9 +30,11 @@ constexpr char16_t kVoicedTo[] =
 static_assert(sizeof kVoicedFrom == sizeof kVoicedTo);
 
 constexpr char16_t kKatakana[] =
-    u"アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤヰユヱヨラリルレロワヲン";
+    u"アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤヰユヱヨラリルレロワ"
+    u"ヲン";
 constexpr char16_t kHiragana[] =
-    u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゐゆゑよらりるれろわをん";
+    u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゐゆゑよらりるれろわ"
+    u"をん";
 static_assert(sizeof kKatakana == sizeof kHiragana);
 
 char16_t mapThrough(char16_t c, const char16_t* from, const char16_t* to) {
@@ -38,7 +43,9 @@ char16_t mapThrough(char16_t c, const char16_t* from, const char16_t* to) {
     return c;
 }
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 }  // namespace
 

@@ -14,7 +14,9 @@ namespace {
 
 constexpr size_t kBlockSize = 0x40000;
 
-std::u16string hexOf(const MD5& digest) { return utf8ToUtf16(digest.hexDigest()); }
+std::u16string hexOf(const MD5& digest) {
+    return utf8ToUtf16(digest.hexDigest());
+}
 
 }  // namespace
 
@@ -51,8 +53,9 @@ std::u16string DigestOfEntry(CollectContext& context, int folderFd, const std::s
         if (n == 0) break;
         position += n;
         char percent[32];
-        std::snprintf(percent, sizeof percent, "MD5 %2.2f%% ",
-                      length > 0 ? static_cast<double>(position) * 100 / static_cast<double>(length) : 100.0);
+        std::snprintf(
+            percent, sizeof percent, "MD5 %2.2f%% ",
+            length > 0 ? static_cast<double>(position) * 100 / static_cast<double>(length) : 100.0);
         job.digestProgressText = utf8ToUtf16(percent);
         job.digestProgressText += shownName;
         if (job.cancelled) break;

@@ -23,7 +23,9 @@ namespace {
 // Relative paths longer than this get a new open ancestor, well below PATH_MAX.
 constexpr size_t kAnchorPathLimit = 2048;
 
-bool isHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+bool isHidden(const std::string& name) {
+    return !name.empty() && name[0] == '.';
+}
 
 std::u16string joinText(std::u16string_view folder, std::u16string_view name) {
     std::u16string path(folder);
@@ -80,7 +82,8 @@ uint32_t FolderWalker::folderRecord(std::u16string_view text, int folderFd) {
         else
             label.reset();
     }
-    return ctx_.job.addFolder(VolumeText(heading, label, s), linkPrefixOf(text, ctx_.job.rootText, s));
+    return ctx_.job.addFolder(VolumeText(heading, label, s),
+                              linkPrefixOf(text, ctx_.job.rootText, s));
 }
 
 // A real folder is walked at most once per pass while shortcuts are followed, so that links
@@ -89,7 +92,9 @@ bool FolderWalker::firstVisit(int folderFd) {
     if (!ctx_.settings.resolveShortcuts) return true;
     FileStatus st;
     if (!ctx_.services.fs.status(folderFd, std::string(), true, st)) return true;
-    return ctx_.walkedFolders.insert({static_cast<uint64_t>(st.device), static_cast<uint64_t>(st.inode)}).second;
+    return ctx_.walkedFolders
+        .insert({static_cast<uint64_t>(st.device), static_cast<uint64_t>(st.inode)})
+        .second;
 }
 
 void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
@@ -146,11 +151,10 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
         }
         if (ctx_.dateRangeFailed) return;  // the range starts after its end: the walk ends
         if (ctx_.services.archives) {
-            own += ctx_.services.archives->ExpandArchive(ctx_, fd.get(), entry.name,
-                                                        joinText(folder.text, name),
-                                                        folderIndex == UINT32_MAX
-                                                            ? std::u16string_view()
-                                                            : job.folders[folderIndex].folderText);
+            own += ctx_.services.archives->ExpandArchive(
+                ctx_, fd.get(), entry.name, joinText(folder.text, name),
+                folderIndex == UINT32_MAX ? std::u16string_view()
+                                          : job.folders[folderIndex].folderText);
         }
     }
 
@@ -192,8 +196,8 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
         std::string path = base;
         if (!path.empty() && path.back() != '/') path += '/';
         path += entry.name;
-        stack.push_back(Pending{anchor, std::move(path), joinText(folder.text, names_[i]),
-                                job.currentDepth});
+        stack.push_back(
+            Pending{anchor, std::move(path), joinText(folder.text, names_[i]), job.currentDepth});
     }
     // The stack hands out its last element first: reverse the children to walk them in order.
     std::reverse(stack.begin() + static_cast<ptrdiff_t>(firstChild), stack.end());
@@ -205,7 +209,8 @@ bool FolderWalker::followShortcut(int folderFd, const DirEntry& entry, int32_t& 
     FileSystem& fs = ctx_.services.fs;
     const std::string target = ResolveShortcut(fs, folderFd, entry.name, entry.kind);
     FileStatus targetStatus;
-    if (target.empty() || !fs.status(FileSystem::kCurrentFolder, target, true, targetStatus)) return false;
+    if (target.empty() || !fs.status(FileSystem::kCurrentFolder, target, true, targetStatus))
+        return false;
     if (targetStatus.kind == EntryKind::Folder) {
         shortcutFolders.push_back(target);
         return true;
@@ -216,8 +221,8 @@ bool FolderWalker::followShortcut(int folderFd, const DirEntry& entry, int32_t& 
     if (!entryStatus(fs, folderFd, entry, own_status)) return true;
     const DigestSource digest{folderFd, entry.name, entry.kind};
     const int32_t depth = ctx_.job.currentDepth;
-    if (AddStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(own_status), digest, depth, first,
-                           4 * depth - 4, TitleEncoding::Utf8)) {
+    if (AddStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(own_status), digest, depth,
+                           first, 4 * depth - 4, TitleEncoding::Utf8)) {
         first = 0;
         ++own;
     }
@@ -246,8 +251,8 @@ void FolderWalker::storeFile(int folderFd, const DirEntry& entry, std::u16string
     FileStatus st;
     if (!entryStatus(ctx_.services.fs, folderFd, entry, st)) return;
 
-    job.nameColumnWidth =
-        std::max<int32_t>(job.nameColumnWidth, 4 * job.currentDepth - 4 + static_cast<int32_t>(name.size()));
+    job.nameColumnWidth = std::max<int32_t>(
+        job.nameColumnWidth, 4 * job.currentDepth - 4 + static_cast<int32_t>(name.size()));
     ListEntry e;
     e.name = name;
     e.size = st.size;
@@ -256,12 +261,15 @@ void FolderWalker::storeFile(int folderFd, const DirEntry& entry, std::u16string
     e.depth = job.currentDepth;
     e.date = ctx_.dateOf(st);
     if (!ctx_.passesDateTest(e.date)) return;
-    if (s.computeMd5) e.md5 = job.texts.add(DigestOfEntry(ctx_, folderFd, entry.name, st.kind, name));
+    if (s.computeMd5)
+        e.md5 = job.texts.add(DigestOfEntry(ctx_, folderFd, entry.name, st.kind, name));
     if (hasPageTitle(name) && st.kind != EntryKind::Special)
-        e.title = job.texts.add(PageTitle(ctx_.services.fs, folderFd, entry.name, TitleEncoding::Utf8));
+        e.title =
+            job.texts.add(PageTitle(ctx_.services.fs, folderFd, entry.name, TitleEncoding::Utf8));
     e.startsFolder = first;
     first = 0;
-    e.sizeText = job.texts.add(FormatSize(static_cast<uint64_t>(e.size), SizeOptions::of(s), &job.totalSize));
+    e.sizeText = job.texts.add(
+        FormatSize(static_cast<uint64_t>(e.size), SizeOptions::of(s), &job.totalSize));
     if (s.sortKey == 4) e.explorerKey = job.texts.add(ExplorerKey(name));
     job.entries.push_back(e);
     ++job.entryCount;

@@ -15,7 +15,7 @@ namespace kartevo {
 // Folders are opened relative to an open ancestor, so trees deeper than a path can name
 // are walked too, and only a few folders are open at any time.
 class FolderWalker {
-public:
+  public:
     explicit FolderWalker(CollectContext& context) : ctx_(context) {}
 
     // `folder` is the native path of F, `text` its text in the list.
@@ -24,7 +24,7 @@ public:
     // relative texts.
     void WalkShortcutFolder(const std::string& target);
 
-private:
+  private:
     struct Anchor {
         UniqueFd fd;
     };

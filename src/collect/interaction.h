@@ -11,9 +11,9 @@ namespace kartevo {
 enum class MessageIcon { Information, Warning, Error, Question };
 
 struct SaveDialogRequest {
-    std::string folder;        // where the dialog opens
-    std::u16string fileName;   // the name it proposes
-    int preselectedType = 1;   // 1 all list types, 2 txt, 3 html, 4 csv
+    std::string folder;       // where the dialog opens
+    std::u16string fileName;  // the name it proposes
+    int preselectedType = 1;  // 1 all list types, 2 txt, 3 html, 4 csv
 };
 
 struct ProgressView {
@@ -25,7 +25,7 @@ struct ProgressView {
 };
 
 class Interaction {
-public:
+  public:
     virtual ~Interaction() = default;
     virtual void showMessage(std::u16string_view text, std::u16string_view caption,
                              MessageIcon icon) = 0;

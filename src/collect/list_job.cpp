@@ -1,6 +1,5 @@
 #include "collect/list_job.h"
 
-
 namespace kartevo {
 
 void ListJob::reset() {

@@ -54,7 +54,9 @@ struct ListJob {
     // Resets everything a drop resets before its run.
     void reset();
 
-    std::u16string_view folderText(const ListEntry& e) const { return folders[e.folder].folderText; }
+    std::u16string_view folderText(const ListEntry& e) const {
+        return folders[e.folder].folderText;
+    }
     std::u16string linkPath(const ListEntry& e) const;
     std::u16string dateText(const ListEntry& e) const;
 
@@ -67,7 +69,7 @@ struct ListJob {
         if ((++pumpCounter_ & 63) == 0) pumpSlow();
     }
 
-private:
+  private:
     void pumpSlow();
     uint32_t pumpCounter_ = 0;
     std::chrono::steady_clock::time_point lastProgress_{};

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "collect/archive_expander.h"
-#include "collect/shortcut.h"
-#include "collect/standalone_entry.h"
 #include "collect/explorer_key.h"
 #include "collect/folder_text.h"
 #include "collect/page_title.h"
+#include "collect/shortcut.h"
 #include "collect/size_text.h"
+#include "collect/standalone_entry.h"
 #include "platform/utf.h"
 
 namespace kartevo {
@@ -87,7 +87,8 @@ void ListRun::takePath(const std::string& path) {
     if (!name.empty() && name[0] == '.' && !ctx_.settings.includeHidden) return;
     AddFileEntry(path, status);
     if (ctx_.start == RunStart::Drop && ctx_.services.archives && !ctx_.dateRangeFailed) {
-        const FolderRecord folder = namedFileFolder(folderPart(path), ctx_.settings, ctx_.services.volumes);
+        const FolderRecord folder =
+            namedFileFolder(folderPart(path), ctx_.settings, ctx_.services.volumes);
         ctx_.services.archives->ExpandArchive(ctx_, FileSystem::kCurrentFolder, path,
                                               utf8ToUtf16(path), folder.folderText);
     }
@@ -103,17 +104,19 @@ void ListRun::AddFileEntry(const std::string& path, const FileStatus& status) {
         FileStatus own;
         const bool isLink = ctx_.services.fs.status(FileSystem::kCurrentFolder, path, false, own) &&
                             own.kind == EntryKind::Symlink;
-        const std::string target =
-            ResolveShortcut(ctx_.services.fs, FileSystem::kCurrentFolder, path, isLink ? EntryKind::Symlink : status.kind);
+        const std::string target = ResolveShortcut(ctx_.services.fs, FileSystem::kCurrentFolder,
+                                                   path, isLink ? EntryKind::Symlink : status.kind);
         FileStatus targetStatus;
-        if (!target.empty() && ctx_.services.fs.status(FileSystem::kCurrentFolder, target, true, targetStatus)) {
-            const DigestSource shortcutDigest{FileSystem::kCurrentFolder, path, isLink ? EntryKind::Symlink : status.kind};
+        if (!target.empty() &&
+            ctx_.services.fs.status(FileSystem::kCurrentFolder, target, true, targetStatus)) {
+            const DigestSource shortcutDigest{FileSystem::kCurrentFolder, path,
+                                              isLink ? EntryKind::Symlink : status.kind};
             if (targetStatus.kind == EntryKind::Folder) {
                 walker_.WalkShortcutFolder(target);
                 return;
             }
-            AddStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(isLink ? own : status), shortcutDigest, 1, 0,
-                               2, encoding);
+            AddStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(isLink ? own : status),
+                               shortcutDigest, 1, 0, 2, encoding);
             return;
         }
     }

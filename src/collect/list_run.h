@@ -9,7 +9,7 @@ namespace kartevo {
 // The two passes of a list run over the job's paths: the counting pass reads only names,
 // kinds and (with a date range) times; the storing pass fills the entries.
 class ListRun {
-public:
+  public:
     explicit ListRun(CollectContext& context) : ctx_(context), walker_(context) {}
 
     void runPasses();
@@ -17,7 +17,7 @@ public:
     // The entry of a file named by the run itself (dropped or named on the command line).
     void AddFileEntry(const std::string& path, const FileStatus& status);
 
-private:
+  private:
     void takePath(const std::string& path);
 
     CollectContext& ctx_;

@@ -7,8 +7,9 @@ namespace kartevo {
 
 namespace {
 
-inline uint32_t rotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
+inline uint32_t rotateLeft(uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
 
 }  // namespace
 
@@ -22,7 +23,7 @@ MD5::MD5()
 // The 64 steps of the four rounds written out (constants of RFC 1321, table T), so that the
 // compiler keeps the words and the four chaining values in registers.
 #define KARTEVO_MD5_STEP(f, a, b, c, d, x, t, s) \
-    (a) += f((b), (c), (d)) + (x) + (t);        \
+    (a) += f((b), (c), (d)) + (x) + (t);         \
     (a) = rotateLeft((a), (s)) + (b)
 
 #define F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
@@ -140,13 +141,15 @@ void MD5::finalize() {
     update(kPadding, index < 56 ? 56 - index : 120 - index);
     update(bits, 8);
     for (int i = 0; i < 4; ++i)
-        for (int k = 0; k < 4; ++k) digest_[4 * i + k] = static_cast<unsigned char>(state_[i] >> (8 * k));
+        for (int k = 0; k < 4; ++k)
+            digest_[4 * i + k] = static_cast<unsigned char>(state_[i] >> (8 * k));
     finalized_ = true;
 }
 
 void MD5::hex_digest(char* buffer) const {
     if (!finalized_) {
-        std::fputs("MD5::hex_digest:  Can't get digest if you haven't finalized the digest!\n", stderr);
+        std::fputs("MD5::hex_digest:  Can't get digest if you haven't finalized the digest!\n",
+                   stderr);
         buffer[0] = 0;
         return;
     }

@@ -7,7 +7,7 @@
 namespace kartevo {
 
 class MD5 {
-public:
+  public:
     MD5();
 
     // Takes more input; a finalized digest takes none (and says so on standard error).
@@ -22,7 +22,7 @@ public:
     void hex_digest(char* buffer) const;
     std::string hexDigest() const;
 
-private:
+  private:
     void transform(const unsigned char block[64]);
 
     uint32_t state_[4];

@@ -7,8 +7,12 @@
 
 namespace kartevo {
 
-inline char16_t lowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + 32 : c; }
-inline char16_t upperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
+inline char16_t lowerAscii(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? c + 32 : c;
+}
+inline char16_t upperAscii(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? c - 32 : c;
+}
 
 // "*" any run, "?" one character, A-Z without case; "*.*" matches every name, with or without
 // a dot; an empty pattern matches nothing.

@@ -50,11 +50,13 @@ std::string ResolveShortcut(FileSystem& fs, int folderFd, const std::string& nam
     if (!target) return {};
     std::string path = utf16ToUtf8(*target);
     FileStatus status;
-    if (!path.empty() && path[0] == '/' && fs.status(FileSystem::kCurrentFolder, path, true, status))
+    if (!path.empty() && path[0] == '/' &&
+        fs.status(FileSystem::kCurrentFolder, path, true, status))
         return canonicalTarget(FileSystem::kCurrentFolder, path);
     // A target written with Windows separators.
     std::replace(path.begin(), path.end(), '\\', '/');
-    if (!path.empty() && path[0] == '/' && fs.status(FileSystem::kCurrentFolder, path, true, status))
+    if (!path.empty() && path[0] == '/' &&
+        fs.status(FileSystem::kCurrentFolder, path, true, status))
         return canonicalTarget(FileSystem::kCurrentFolder, path);
     return {};
 }

@@ -54,7 +54,8 @@ void SortEntries(std::vector<ListEntry>& entries, ptrdiff_t first, ptrdiff_t las
     std::stable_sort(begin, end, [&order](const ListEntry& a, const ListEntry& b) {
         return comesBefore(a, b, order);
     });
-    for (size_t i = 0; i < marks.size(); ++i) (begin + static_cast<ptrdiff_t>(i))->startsFolder = marks[i];
+    for (size_t i = 0; i < marks.size(); ++i)
+        (begin + static_cast<ptrdiff_t>(i))->startsFolder = marks[i];
 }
 
 }  // namespace kartevo

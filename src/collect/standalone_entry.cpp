@@ -21,10 +21,13 @@ bool AddStandaloneEntry(CollectContext& context, const std::string& path, const 
         return true;
     }
     const size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : (slash == 0 ? std::string("/") : path.substr(0, slash));
-    const std::u16string name = utf8ToUtf16(slash == std::string::npos ? path : path.substr(slash + 1));
-    job.nameColumnWidth = std::max<int32_t>(job.nameColumnWidth, static_cast<int32_t>(name.size()) + widthExtra);
+    const std::string folder = slash == std::string::npos
+                                   ? std::string()
+                                   : (slash == 0 ? std::string("/") : path.substr(0, slash));
+    const std::u16string name =
+        utf8ToUtf16(slash == std::string::npos ? path : path.substr(slash + 1));
+    job.nameColumnWidth =
+        std::max<int32_t>(job.nameColumnWidth, static_cast<int32_t>(name.size()) + widthExtra);
     if (!context.passesDateTest(date)) return false;
 
     FolderRecord texts = namedFileFolder(folder, s, context.services.volumes);
@@ -37,11 +40,14 @@ bool AddStandaloneEntry(CollectContext& context, const std::string& path, const 
     e.depth = depth;
     e.startsFolder = startsFolder;
     if (s.computeMd5)
-        e.md5 = job.texts.add(DigestOfEntry(context, digest.folderFd, digest.name, digest.kind, e.name));
+        e.md5 = job.texts.add(
+            DigestOfEntry(context, digest.folderFd, digest.name, digest.kind, e.name));
     if (hasPageTitle(name) && status.kind != EntryKind::Special)
-        e.title = job.texts.add(PageTitle(context.services.fs, FileSystem::kCurrentFolder, path, titleEncoding));
+        e.title = job.texts.add(
+            PageTitle(context.services.fs, FileSystem::kCurrentFolder, path, titleEncoding));
     if (s.sortKey == 4) e.explorerKey = job.texts.add(ExplorerKey(e.name));
-    e.sizeText = job.texts.add(FormatSize(static_cast<uint64_t>(e.size), SizeOptions::of(s), &job.totalSize));
+    e.sizeText = job.texts.add(
+        FormatSize(static_cast<uint64_t>(e.size), SizeOptions::of(s), &job.totalSize));
     job.entries.push_back(e);
     ++job.entryCount;
     return true;

@@ -8,7 +8,7 @@
 namespace kartevo {
 
 class TextPool {
-public:
+  public:
     explicit TextPool(size_t chunkUnits = 1 << 20) : chunkUnits_(chunkUnits) {}
     TextPool(const TextPool&) = delete;
     TextPool& operator=(const TextPool&) = delete;
@@ -18,7 +18,7 @@ public:
     void clear();
     size_t bytesReserved() const { return reservedUnits_ * sizeof(char16_t); }
 
-private:
+  private:
     size_t chunkUnits_;
     std::vector<std::unique_ptr<char16_t[]>> chunks_;
     size_t used_ = 0;

@@ -13,8 +13,8 @@ namespace kartevo {
 enum class ArchiveFamily { Lha, Zip, Rar, Cab, Tar, Gca, Arj, Bga, SevenZip };
 
 struct ArchiveMember {
-    std::u16string path;  // as the archive names it
-    uint64_t size = 0;    // uncompressed
+    std::u16string path;    // as the archive names it
+    uint64_t size = 0;      // uncompressed
     int ratioPerMille = 0;  // compressed size per 1000 of the uncompressed size
     std::string method;
     std::optional<time_t> modified;

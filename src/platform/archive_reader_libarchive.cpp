@@ -117,7 +117,9 @@ bool archiveFamilySupported(ArchiveFamily family) {
     return supported;
 }
 
-int archiveLibraryVersion() { return archive_version_number(); }
+int archiveLibraryVersion() {
+    return archive_version_number();
+}
 
 std::optional<ArchiveListing> readArchiveMembers(int folderFd, const std::string& name,
                                                  ArchiveFamily family) {
@@ -143,7 +145,8 @@ std::optional<ArchiveListing> readArchiveMembers(int folderFd, const std::string
         RawMember m;
         m.headerPosition = archive_read_header_position(a);
         m.member.path = entryName(entry);
-        m.member.size = archive_entry_size_is_set(entry) ? static_cast<uint64_t>(archive_entry_size(entry)) : 0;
+        m.member.size =
+            archive_entry_size_is_set(entry) ? static_cast<uint64_t>(archive_entry_size(entry)) : 0;
         if (archive_entry_mtime_is_set(entry)) m.member.modified = archive_entry_mtime(entry);
         rawFormat = archive_format(a) == ARCHIVE_FORMAT_RAW;
         if (family == ArchiveFamily::Lha) {
@@ -174,11 +177,13 @@ std::optional<ArchiveListing> readArchiveMembers(int folderFd, const std::string
         const auto directory = readZipDirectory(fd.get());
         bool same = directory.size() == raw.size();
         auto d = directory.begin();
-        for (size_t i = 0; same && i < raw.size(); ++i, ++d) same = d->second.size == raw[i].member.size;
+        for (size_t i = 0; same && i < raw.size(); ++i, ++d)
+            same = d->second.size == raw[i].member.size;
         d = directory.begin();
         for (size_t i = 0; same && i < raw.size(); ++i, ++d) {
             ArchiveMember& m = raw[i].member;
-            m.path = d->second.utf8Flag ? utf8ToUtf16(d->second.rawName) : decodeName(d->second.rawName);
+            m.path =
+                d->second.utf8Flag ? utf8ToUtf16(d->second.rawName) : decodeName(d->second.rawName);
             m.method = zipMethodName(d->second.method);
             m.ratioPerMille = ratioOf(d->second.compressedSize, d->second.size);
         }
@@ -208,7 +213,8 @@ std::optional<ArchiveListing> readArchiveMembers(int folderFd, const std::string
         // member: a plain tar stores them whole, the others share the archive's ratio.
         const bool stored = (family == ArchiveFamily::Tar && raw.front().member.method == "tar") ||
                             (family == ArchiveFamily::Cab && raw.front().member.method == "NONE");
-        for (auto& m : raw) m.member.ratioPerMille = m.member.size == 0 ? 0 : (stored ? 1000 : wholeRatio);
+        for (auto& m : raw)
+            m.member.ratioPerMille = m.member.size == 0 ? 0 : (stored ? 1000 : wholeRatio);
     }
     for (auto& m : raw) listing.members.push_back(std::move(m.member));
     return listing;

@@ -8,7 +8,7 @@
 namespace kartevo {
 
 class CodePage932 {
-public:
+  public:
     // The process-wide table; built on first use (thread-safe).
     static const CodePage932& instance();
 
@@ -25,7 +25,7 @@ public:
     // Decodes CP932 bytes; undecodable bytes become U+FFFD.
     std::u16string decode(std::string_view bytes) const;
 
-private:
+  private:
     CodePage932();
     uint8_t length_[0x10000];
     uint16_t bytes_[0x10000];

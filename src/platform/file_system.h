@@ -28,7 +28,7 @@ struct FileStatus {
 
 // An open descriptor, closed when the handle goes.
 class UniqueFd {
-public:
+  public:
     UniqueFd() = default;
     explicit UniqueFd(int fd) : fd_(fd) {}
     UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
@@ -45,14 +45,14 @@ public:
         return fd;
     }
 
-private:
+  private:
     int fd_ = -1;
 };
 
 // A file being written. A new file is written under a temporary name and takes its real
 // name only in finish(), so a failed write never destroys the file it was to replace.
 class OutputFile {
-public:
+  public:
     virtual ~OutputFile() = default;
     virtual bool write(const void* data, size_t size) = 0;
     virtual bool seek(int64_t offset) = 0;
@@ -64,7 +64,7 @@ public:
 };
 
 class FileSystem {
-public:
+  public:
     static constexpr int kCurrentFolder = -100;  // AT_FDCWD
 
     virtual ~FileSystem() = default;
@@ -91,7 +91,7 @@ public:
 
 // The real file system through POSIX calls.
 class FileSystemPosix : public FileSystem {
-public:
+  public:
     UniqueFd openFolder(int at, const std::string& path, bool followLinks) override;
     bool readFolder(int folderFd, std::vector<DirEntry>& entries) override;
     bool status(int at, const std::string& path, bool followLinks, FileStatus& out) override;

@@ -38,11 +38,16 @@ namespace {
 
 EntryKind kindOfDirentType(unsigned char type) {
     switch (type) {
-        case DT_DIR: return EntryKind::Folder;
-        case DT_REG: return EntryKind::File;
-        case DT_LNK: return EntryKind::Symlink;
-        case DT_UNKNOWN: return EntryKind::Unknown;
-        default: return EntryKind::Special;
+        case DT_DIR:
+            return EntryKind::Folder;
+        case DT_REG:
+            return EntryKind::File;
+        case DT_LNK:
+            return EntryKind::Symlink;
+        case DT_UNKNOWN:
+            return EntryKind::Unknown;
+        default:
+            return EntryKind::Special;
     }
 }
 
@@ -61,7 +66,7 @@ bool writeAll(int fd, const void* data, size_t size) {
 }
 
 class PosixOutputFile : public OutputFile {
-public:
+  public:
     // `finalPath` empty: the file is written in place. Otherwise `fd` is a temporary file
     // at `tempPath` that is renamed to `finalPath` by finish().
     PosixOutputFile(UniqueFd fd, std::string tempPath, std::string finalPath)
@@ -102,7 +107,7 @@ public:
         return !failed_;
     }
 
-private:
+  private:
     UniqueFd fd_;
     std::string tempPath_;
     std::string finalPath_;
@@ -220,7 +225,8 @@ std::unique_ptr<OutputFile> FileSystemPosix::createOutput(const std::string& pat
     }
     static std::atomic<unsigned> counter{0};
     const std::string folder = folderOf(target);
-    const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    const std::string base =
+        target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" +
                                  std::to_string(counter++);
@@ -262,7 +268,8 @@ bool readWholeFile(FileSystem& fs, const std::string& path, std::string& content
     content.clear();
     char buffer[65536];
     while (content.size() < limit) {
-        const int64_t n = readFull(fd.get(), buffer, std::min(sizeof buffer, limit - content.size()));
+        const int64_t n =
+            readFull(fd.get(), buffer, std::min(sizeof buffer, limit - content.size()));
         if (n < 0) return false;
         content.append(buffer, static_cast<size_t>(n));
         if (n == 0) break;

@@ -8,7 +8,7 @@ namespace kartevo {
 
 // An exclusive flock on kartevo.lock in $XDG_RUNTIME_DIR, else /tmp/kartevo-<uid>.lock.
 class LockFlock {
-public:
+  public:
     LockFlock();
     explicit LockFlock(std::string path);
     // True when this process now holds the name; false when another one holds it.
@@ -18,7 +18,7 @@ public:
 
     static std::string defaultPath();
 
-private:
+  private:
     std::string path_;
     UniqueFd fd_;
 };

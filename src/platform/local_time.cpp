@@ -38,7 +38,8 @@ constexpr const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", 
 
 void appendNumber(std::u16string& out, int64_t value, int width) {
     char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "%0*lld", width, static_cast<long long>(value));
+    const int n =
+        std::snprintf(buffer, sizeof buffer, "%0*lld", width, static_cast<long long>(value));
     for (int i = 0; i < n; ++i) out.push_back(static_cast<char16_t>(buffer[i]));
 }
 
@@ -98,8 +99,8 @@ WallSeconds LocalTimeConverter::toWall(time_t utc) {
         struct tm tm {};
         ok = localtime_r(&t, &tm) != nullptr;
         if (!ok) return 0;
-        return wallFromCivil(tm.tm_year + 1900LL, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                             tm.tm_min, tm.tm_sec) -
+        return wallFromCivil(tm.tm_year + 1900LL, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                             tm.tm_sec) -
                t;
     };
     bool ok1 = false, ok2 = false;

@@ -22,10 +22,10 @@ WallSeconds wallFromCivil(int64_t year, int month, int day, int hour, int minute
 // Converts UTC times to local wall seconds; caches the zone offset per hour, because the
 // C library's conversion is slow and a walk converts one time per file.
 class LocalTimeConverter {
-public:
+  public:
     WallSeconds toWall(time_t utc);
 
-private:
+  private:
     struct Slot {
         int64_t hour = INT64_MIN;
         int64_t offset = 0;

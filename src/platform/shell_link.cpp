@@ -18,17 +18,19 @@ constexpr uint32_t kVolumeIdAndLocalBasePath = 0x1;
 
 // Reads little-endian integers and strings with every offset checked against the end.
 class Reader {
-public:
+  public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
     bool u16(size_t at, uint32_t& value) const {
         if (at > bytes_.size() || bytes_.size() - at < 2) return false;
-        value = static_cast<unsigned char>(bytes_[at]) | (static_cast<unsigned char>(bytes_[at + 1]) << 8);
+        value = static_cast<unsigned char>(bytes_[at]) |
+                (static_cast<unsigned char>(bytes_[at + 1]) << 8);
         return true;
     }
     bool u32(size_t at, uint32_t& value) const {
         if (at > bytes_.size() || bytes_.size() - at < 4) return false;
         value = 0;
-        for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes_[at + static_cast<size_t>(i)]);
+        for (int i = 3; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(bytes_[at + static_cast<size_t>(i)]);
         return true;
     }
     // A NUL-terminated 8-bit string starting at `at`, ending before `end`.
@@ -54,7 +56,7 @@ public:
         return bytes_.size() >= 20 && std::memcmp(bytes_.data() + 4, kLinkClsid, 16) == 0;
     }
 
-private:
+  private:
     std::string_view bytes_;
 };
 
@@ -63,7 +65,8 @@ private:
 std::optional<std::u16string> shellLinkTarget(std::string_view bytes) {
     const Reader r(bytes);
     uint32_t headerSize = 0, flags = 0;
-    if (!r.u32(0, headerSize) || headerSize != kHeaderSize || !r.clsidMatches() || !r.u32(0x14, flags))
+    if (!r.u32(0, headerSize) || headerSize != kHeaderSize || !r.clsidMatches() ||
+        !r.u32(0x14, flags))
         return std::nullopt;
     size_t at = kHeaderSize;
     if (flags & kHasLinkTargetIdList) {
@@ -76,7 +79,8 @@ std::optional<std::u16string> shellLinkTarget(std::string_view bytes) {
     if (!r.u32(at, infoSize) || !r.u32(at + 4, infoHeaderSize) || !r.u32(at + 8, infoFlags) ||
         !r.u32(at + 16, baseOffset) || !r.u32(at + 24, suffixOffset))
         return std::nullopt;
-    if (infoSize < infoHeaderSize || infoSize > r.size() - at || !(infoFlags & kVolumeIdAndLocalBasePath))
+    if (infoSize < infoHeaderSize || infoSize > r.size() - at ||
+        !(infoFlags & kVolumeIdAndLocalBasePath))
         return std::nullopt;
     const size_t end = at + infoSize;
     if (infoHeaderSize >= 0x24) {

@@ -71,7 +71,8 @@ bool isValidUtf8(std::string_view bytes) {
     // A replacement character in the result is either in the bytes themselves or stands for
     // invalid bytes: count the ones the bytes hold.
     size_t inBytes = 0;
-    for (size_t at = bytes.find("\xEF\xBF\xBD"); at != std::string_view::npos; at = bytes.find("\xEF\xBF\xBD", at + 3))
+    for (size_t at = bytes.find("\xEF\xBF\xBD"); at != std::string_view::npos;
+         at = bytes.find("\xEF\xBF\xBD", at + 3))
         ++inBytes;
     size_t inText = 0;
     for (char16_t c : decoded) inText += c == 0xFFFD;

@@ -12,7 +12,7 @@ struct Capacity {
 };
 
 class Volumes {
-public:
+  public:
     virtual ~Volumes() = default;
     // The label of the file system that holds `path` (empty when it has none), or nothing
     // when the path cannot be examined.
@@ -24,13 +24,13 @@ public:
 
 // Labels from the /dev/disk/by-label links, capacity from statvfs.
 class VolumesLinux : public Volumes {
-public:
+  public:
     explicit VolumesLinux(std::string labelFolder = "/dev/disk/by-label");
     std::optional<std::u16string> label(const std::string& path) override;
     std::u16string labelOfDevice(uint64_t device) override;
     std::optional<Capacity> capacity(const std::string& path) override;
 
-private:
+  private:
     std::string labelFolder_;
     bool cacheValid_ = false;
     uint64_t cachedDevice_ = 0;

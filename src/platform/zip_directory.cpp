@@ -10,12 +10,16 @@ namespace kartevo {
 
 namespace {
 
-uint32_t le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+uint32_t le16(const unsigned char* p) {
+    return p[0] | (p[1] << 8);
+}
 uint32_t le32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-uint64_t le64(const unsigned char* p) { return le32(p) | (static_cast<uint64_t>(le32(p + 4)) << 32); }
+uint64_t le64(const unsigned char* p) {
+    return le32(p) | (static_cast<uint64_t>(le32(p + 4)) << 32);
+}
 
 bool readAt(int fd, uint64_t offset, void* data, size_t size) {
     return ::pread(fd, data, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
@@ -27,19 +31,35 @@ constexpr uint64_t kMaxDirectory = uint64_t(1) << 30;  // a directory larger tha
 
 std::string zipMethodName(uint16_t method) {
     switch (method) {
-        case 0: return "Stored";
-        case 1: return "Shrunk";
-        case 2: case 3: case 4: case 5: return "Reduced";
-        case 6: return "Imploded";
-        case 8: return "Deflated";
-        case 9: return "Defl64";
-        case 12: return "BZip2";
-        case 14: return "LZMA";
-        case 93: return "Zstd";
-        case 95: return "XZ";
-        case 98: return "PPMd";
-        case 99: return "AES";
-        default: return "Method" + std::to_string(method);
+        case 0:
+            return "Stored";
+        case 1:
+            return "Shrunk";
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            return "Reduced";
+        case 6:
+            return "Imploded";
+        case 8:
+            return "Deflated";
+        case 9:
+            return "Defl64";
+        case 12:
+            return "BZip2";
+        case 14:
+            return "LZMA";
+        case 93:
+            return "Zstd";
+        case 95:
+            return "XZ";
+        case 98:
+            return "PPMd";
+        case 99:
+            return "AES";
+        default:
+            return "Method" + std::to_string(method);
     }
 }
 
@@ -66,7 +86,8 @@ std::map<uint64_t, ZipDirectoryEntry> readZipDirectory(int fd) {
     uint64_t directorySize = le32(&tail[end + 12]);
     uint64_t directoryOffset = le32(&tail[end + 16]);
     const uint64_t endOffset = fileSize - tailSize + end;
-    if ((count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) && endOffset >= 20) {
+    if ((count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) &&
+        endOffset >= 20) {
         unsigned char locator[20];
         unsigned char record[56];
         if (readAt(fd, endOffset - 20, locator, sizeof locator) && le32(locator) == 0x07064b50 &&
@@ -76,7 +97,8 @@ std::map<uint64_t, ZipDirectoryEntry> readZipDirectory(int fd) {
             directoryOffset = le64(record + 48);
         }
     }
-    if (directorySize > kMaxDirectory || directoryOffset > fileSize || directorySize > fileSize - directoryOffset)
+    if (directorySize > kMaxDirectory || directoryOffset > fileSize ||
+        directorySize > fileSize - directoryOffset)
         return entries;
     std::vector<unsigned char> directory(directorySize);
     if (!readAt(fd, directoryOffset, directory.data(), directory.size())) return entries;
@@ -85,7 +107,8 @@ std::map<uint64_t, ZipDirectoryEntry> readZipDirectory(int fd) {
     for (uint64_t i = 0; i < count && at + 46 <= directory.size(); ++i) {
         const unsigned char* h = &directory[at];
         if (le32(h) != 0x02014b50) break;
-        const size_t nameLength = le16(h + 28), extraLength = le16(h + 30), commentLength = le16(h + 32);
+        const size_t nameLength = le16(h + 28), extraLength = le16(h + 30),
+                     commentLength = le16(h + 32);
         if (at + 46 + nameLength + extraLength + commentLength > directory.size()) break;
         ZipDirectoryEntry e;
         e.utf8Flag = (le16(h + 8) & 0x0800) != 0;

@@ -61,7 +61,9 @@ void normaliseForDisplay(SettingsBlock& r) {
     r.reserved1644 = 0;
 }
 
-int depthLimitOf(const SettingsBlock& r) { return r.searchDepth == 0 ? -1 : r.searchDepth; }
+int depthLimitOf(const SettingsBlock& r) {
+    return r.searchDepth == 0 ? -1 : r.searchDepth;
+}
 
 std::u16string lastSavedText(time_t now) {
     struct tm tm {};

@@ -21,8 +21,12 @@ std::string SettingsFiles::folderListFileName(int profile) const {
     return path(profile == 0 ? "kartevoud.dat" : "kartevou" + std::to_string(profile) + "d.dat");
 }
 
-std::string SettingsFiles::appStateFileName() const { return path("kartevocu.dat"); }
-std::string SettingsFiles::profileIndexFileName() const { return path("kartevopu.dat"); }
+std::string SettingsFiles::appStateFileName() const {
+    return path("kartevocu.dat");
+}
+std::string SettingsFiles::profileIndexFileName() const {
+    return path("kartevopu.dat");
+}
 
 bool SettingsFiles::readPrefix(const std::string& file, void* record, size_t size) const {
     UniqueFd fd = fs_.openForReading(FileSystem::kCurrentFolder, file);

@@ -11,7 +11,7 @@
 namespace kartevo {
 
 class SettingsFiles {
-public:
+  public:
     SettingsFiles(FileSystem& fs, std::string folder) : fs_(fs), folder_(std::move(folder)) {}
 
     const std::string& folder() const { return folder_; }
@@ -38,7 +38,7 @@ public:
     // The name of profile p from the index; empty when the index or the record is missing.
     std::u16string profileName(int profile) const;
 
-private:
+  private:
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
     bool readPrefix(const std::string& file, void* record, size_t size) const;
 

@@ -21,12 +21,13 @@ std::u16string Escape(std::u16string_view value) {
 namespace {
 
 class CsvListWriter {
-public:
-    CsvListWriter(WriterContext& c, ListOutput& out) : c_(c), s_(c.settings), job_(c.job), out_(out) {}
+  public:
+    CsvListWriter(WriterContext& c, ListOutput& out)
+        : c_(c), s_(c.settings), job_(c.job), out_(out) {}
 
     WriteResult write(const std::string& path);
 
-private:
+  private:
     // One row of the list's columns ([folder,] name, size, date[, MD5]) filled from the left;
     // the size column carries "Byte" after its value.
     void row(std::initializer_list<std::u16string_view> values) {
@@ -149,7 +150,8 @@ WriteResult CsvListWriter::write(const std::string& path) {
         if (mode != 1) {
             const std::u16string escapedFolder = Escape(folder);
             std::u16string name = Escape(e.name);
-            if (s_.writeTargetFolder && (mode == 2 || !hasFolder_)) name = escapedFolder + u"/" + name;
+            if (s_.writeTargetFolder && (mode == 2 || !hasFolder_))
+                name = escapedFolder + u"/" + name;
             date.clear();
             if (e.date != ListEntry::kNoDate) appendDateText(date, e.date);
             const std::u16string size = Escape(e.sizeText);

@@ -18,17 +18,20 @@ constexpr std::u16string_view kDefaultHead =
     u"<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">"
     u"<title>Kartevo出力結果</title></head>";
 constexpr std::u16string_view kTable =
-    u"<table border=\"1\" bgcolor=\"#FFFFFF\" bordercolordark=\"#808080\" bordercolorlight=\"#C0C0C0\">";
+    u"<table border=\"1\" bgcolor=\"#FFFFFF\" bordercolordark=\"#808080\" "
+    u"bordercolorlight=\"#C0C0C0\">";
 
 std::u16string withoutEnding(std::u16string_view text) {
     const size_t dot = text.rfind(u'.');
-    return dot == std::u16string_view::npos ? std::u16string() : std::u16string(text.substr(0, dot));
+    return dot == std::u16string_view::npos ? std::u16string()
+                                            : std::u16string(text.substr(0, dot));
 }
 
 void reportHtmlWriteFailure(Interaction& ui) {
     ui.showMessage(
         u"ファイルの生成または書き出しに失敗しました。\n"
-        u"まだ作成していないファイルに対し追記処理を行おうとした場合は最初は追記なしで出力してください\n"
+        u"まだ作成していないファイルに対し追記処理を行おうとした場合は最初は追記なしで出力してくだ"
+        u"さい\n"
         u"ファイルが他のアプリケーションによって使われていないか確認してください。\n"
         u"または隠し属性や読み込み属性になっていないことも確認してください。",
         u"Kartevo書き出しエラー", MessageIcon::Error);
@@ -40,13 +43,13 @@ struct Cell {
 };
 
 class HtmlListWriter {
-public:
+  public:
     HtmlListWriter(WriterContext& c, ListOutput& out)
         : c_(c), s_(c.settings), job_(c.job), out_(out), tree_(c.job) {}
 
     WriteResult write(const std::string& path);
 
-private:
+  private:
     void line(std::u16string_view text) {
         out_.write(text);
         out_.write(u"\r\n");
@@ -133,7 +136,8 @@ std::u16string HtmlListWriter::folderCell(size_t index) {
     const int span = 2 + ((columnSet_ == 1 || columnSet_ == 2) ? 1 : 0) + (columnSet_ == 3 ? 2 : 0);
     const std::u16string attributes =
         s_.htmlFolderTdEnabled ? std::u16string(fieldText(s_.htmlFolderTd)) : u"bgcolor=#00FF00";
-    std::u16string text = u"<td colspan=\"" + utf8ToUtf16(std::to_string(span)) + u"\" " + attributes + u">";
+    std::u16string text =
+        u"<td colspan=\"" + utf8ToUtf16(std::to_string(span)) + u"\" " + attributes + u">";
     text += treePrefix(2 * e.depth - 2, index);
     if (s_.renameTargetFolder)
         text += fieldText(s_.targetFolderName);
@@ -156,7 +160,8 @@ std::u16string HtmlListWriter::nameCell(size_t index) {
             shown.size() > static_cast<size_t>(job_.nameColumnWidth))
             shown = shown.substr(0, static_cast<size_t>(job_.nameColumnWidth));
         if (s_.htmlLinks)
-            text = u"<a href=\"" + urlEncodePath(job_.linkPath(e)) + u"\">" + escapeHtml(shown) + u"</a>";
+            text = u"<a href=\"" + urlEncodePath(job_.linkPath(e)) + u"\">" + escapeHtml(shown) +
+                   u"</a>";
         else
             text = escapeHtml(shown);
     }
@@ -166,7 +171,8 @@ std::u16string HtmlListWriter::nameCell(size_t index) {
 WriteResult HtmlListWriter::write(const std::string& path) {
     // Merging continues the page as appending does; the page is never overwritten from its start.
     const bool appending = (s_.appendToFile || s_.mergeWithPrevious) != 0;
-    if (!out_.open(path, appending ? ListOutput::OpenMode::Existing : ListOutput::OpenMode::Create) ||
+    if (!out_.open(path,
+                   appending ? ListOutput::OpenMode::Existing : ListOutput::OpenMode::Create) ||
         (appending && !positionForAppend())) {
         reportHtmlWriteFailure(c_.ui);
         return WriteResult::Failed;
@@ -182,7 +188,8 @@ WriteResult HtmlListWriter::write(const std::string& path) {
             std::u16string color = job_.backColorOverride;
             if (color.empty()) {
                 char hex[16];
-                std::snprintf(hex, sizeof hex, "%06x", static_cast<unsigned>(s_.htmlBackColor) & 0xFFFFFFu);
+                std::snprintf(hex, sizeof hex, "%06x",
+                              static_cast<unsigned>(s_.htmlBackColor) & 0xFFFFFFu);
                 color = utf8ToUtf16(hex);
             }
             line(u"<body bgcolor=\"#" + color + u"\">");
@@ -244,7 +251,8 @@ WriteResult HtmlListWriter::write(const std::string& path) {
     }
     if (s_.perFolderTotals) {
         std::u16string text;
-        if (!job_.entries.empty()) text = treePrefix(2 * job_.entries.back().depth - 2, job_.entries.size() - 1);
+        if (!job_.entries.empty())
+            text = treePrefix(2 * job_.entries.back().depth - 2, job_.entries.size() - 1);
         text += u"ファイル数" + utf8ToUtf16(std::to_string(job_.folderFileCount)) + u" 個";
         const std::u16string size = sizeText(job_.folderSize);
         row({text, size});
@@ -274,12 +282,24 @@ std::u16string fillLinkTemplate(std::u16string_view pattern, std::u16string_view
             continue;
         }
         switch (next) {
-            case u'1': out += urlEncodePath(linkPath); break;
-            case u'2': out += escapeHtml(name); break;
-            case u'3': out += escapeHtml(title.empty() ? name : title); break;
-            case u'4': out += urlEncodePath(withoutEnding(linkPath)); break;
-            case u'5': out += escapeHtml(withoutEnding(name)); break;
-            case u'6': out += utf8ToUtf16(std::to_string(index)); break;
+            case u'1':
+                out += urlEncodePath(linkPath);
+                break;
+            case u'2':
+                out += escapeHtml(name);
+                break;
+            case u'3':
+                out += escapeHtml(title.empty() ? name : title);
+                break;
+            case u'4':
+                out += urlEncodePath(withoutEnding(linkPath));
+                break;
+            case u'5':
+                out += escapeHtml(withoutEnding(name));
+                break;
+            case u'6':
+                out += utf8ToUtf16(std::to_string(index));
+                break;
         }
         ++i;
     }

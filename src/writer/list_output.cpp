@@ -69,13 +69,17 @@ bool ListOutput::seek(int64_t offset) {
     return true;
 }
 
-int64_t ListOutput::length() { return flush() ? file_->length() : -1; }
+int64_t ListOutput::length() {
+    return flush() ? file_->length() : -1;
+}
 
 bool ListOutput::readAt(int64_t offset, void* data, size_t size) {
     return flush() && file_->readAt(offset, data, size);
 }
 
-bool ListOutput::truncate(int64_t size) { return flush() && file_->truncate(size); }
+bool ListOutput::truncate(int64_t size) {
+    return flush() && file_->truncate(size);
+}
 
 bool ListOutput::close() {
     if (toClipboard_) return true;

@@ -10,7 +10,7 @@
 namespace kartevo {
 
 class ListOutput {
-public:
+  public:
     enum class OpenMode { Create, Existing };
 
     ListOutput(FileSystem& fs, bool toClipboard) : fs_(fs), toClipboard_(toClipboard) {}
@@ -34,7 +34,7 @@ public:
 
     const std::u16string& collectedText() const { return collected_; }
 
-private:
+  private:
     bool flush();
 
     FileSystem& fs_;

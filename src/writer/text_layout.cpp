@@ -79,7 +79,8 @@ std::vector<std::u16string> WrapText(std::u16string_view rest, int w) {
         }
         int count = 0;
         size_t taken = 0;
-        while (taken < rest.size() && count < w) count += CodePage932::instance().width(rest[taken++]);
+        while (taken < rest.size() && count < w)
+            count += CodePage932::instance().width(rest[taken++]);
         std::u16string piece(rest.substr(0, taken));
         if (count > w) {
             piece.back() = u' ';

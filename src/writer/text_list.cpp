@@ -30,13 +30,13 @@ enum class LineKind {
 };
 
 class TextListWriter {
-public:
+  public:
     TextListWriter(WriterContext& c, ListOutput& out)
         : c_(c), s_(c.settings), job_(c.job), out_(out), tree_(c.job) {}
 
     WriteResult write(const std::string& path);
 
-private:
+  private:
     void computeLayout();
     bool positionForAddition(const std::string& path);
     void writeLine(std::u16string_view text, LineKind kind);
@@ -90,7 +90,8 @@ void TextListWriter::computeLayout() {
 
     rule_.assign(static_cast<size_t>(W_), u'-');
     if (!s_.namesOnly) {
-        rule_ += job_.archiveSizeTextWidth ? u" ---------------------------" : u" -------------------";
+        rule_ +=
+            job_.archiveSizeTextWidth ? u" ---------------------------" : u" -------------------";
         if (s_.writeDate) rule_ += u"    ------------------------";
         if (s_.computeMd5) rule_ += u"    --------------------------------";
     }
@@ -262,7 +263,8 @@ bool TextListWriter::positionForAddition(const std::string& path) {
     // The byte-order mark goes to offset 0; bytes of a file that does not start with one
     // are left alone rather than overwritten.
     unsigned char head[2] = {0, 0};
-    const bool hasMark = length >= 2 && out_.readAt(0, head, 2) && head[0] == 0xFF && head[1] == 0xFE;
+    const bool hasMark =
+        length >= 2 && out_.readAt(0, head, 2) && head[0] == 0xFF && head[1] == 0xFE;
     if (length < 2 || hasMark) {
         out_.seek(0);
         out_.write(u"\uFEFF");
@@ -286,7 +288,8 @@ WriteResult TextListWriter::write(const std::string& path) {
     const bool toFile = !out_.toClipboard();
     const bool merge = s_.mergeWithPrevious != 0 && toFile;
     const bool existing = (s_.appendToFile || s_.mergeWithPrevious) && toFile;
-    if (!out_.open(path, existing ? ListOutput::OpenMode::Existing : ListOutput::OpenMode::Create)) {
+    if (!out_.open(path,
+                   existing ? ListOutput::OpenMode::Existing : ListOutput::OpenMode::Create)) {
         reportWriteFailure(c_.ui);
         return WriteResult::Failed;
     }

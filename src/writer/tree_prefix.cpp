@@ -10,10 +10,11 @@ namespace {
 // Prefix minimum over depths 0..d of the index of the nearest later folder start, kept while
 // scanning the entries from the end (indices only ever decrease).
 class NearestStart {
-public:
+  public:
     explicit NearestStart(size_t depths) : tree_(depths + 1, kNone) {}
     void set(size_t depth, uint32_t index) {
-        for (size_t i = depth + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] = std::min(tree_[i], index);
+        for (size_t i = depth + 1; i < tree_.size(); i += i & (~i + 1))
+            tree_[i] = std::min(tree_[i], index);
     }
     uint32_t nearestUpTo(size_t depth) const {
         uint32_t best = kNone;
@@ -22,11 +23,13 @@ public:
     }
     static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
-private:
+  private:
     std::vector<uint32_t> tree_;
 };
 
-size_t depthIndex(int32_t depth) { return depth < 0 ? 0 : static_cast<size_t>(depth); }
+size_t depthIndex(int32_t depth) {
+    return depth < 0 ? 0 : static_cast<size_t>(depth);
+}
 
 constexpr std::u16string_view kBranch = u" ├ ";
 constexpr std::u16string_view kLine = u" │ ";

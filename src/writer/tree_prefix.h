@@ -10,7 +10,7 @@
 namespace kartevo {
 
 class TreePrefix {
-public:
+  public:
     // One per list: every flag of `branchContinues` starts at 0 for each list, so the same
     // entries always give the same tree.
     explicit TreePrefix(const ListJob& job);
@@ -23,7 +23,7 @@ public:
     // 1 when no further line of the entry's folder block follows at its level.
     int lastOfFolder(size_t index) const;
 
-private:
+  private:
     int flag(int64_t depth) const;
 
     const ListJob& job_;

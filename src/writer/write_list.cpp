@@ -21,8 +21,8 @@ struct RememberedOptions {
         treeIndent;
 
     static RememberedOptions of(const SettingsBlock& s) {
-        return {s.appendToFile, s.openAfterSave,    s.relativePaths, s.computeMd5,
-                s.lineWidthEnabled, s.lineWidth, s.treeIndent};
+        return {s.appendToFile,     s.openAfterSave, s.relativePaths, s.computeMd5,
+                s.lineWidthEnabled, s.lineWidth,     s.treeIndent};
     }
     void restore(SettingsBlock& s) const {
         s.appendToFile = appendToFile;
@@ -154,16 +154,23 @@ WriteResult WriteList(WriterContext& c) {
     job.showSaveDialog = 0;
 
     if (s.confirmOverwrite && !toClipboard && c.fs.exists(path)) {
-        const bool yes = c.ui.askYesNo(
-            utf8ToUtf16(path) + u"\nﾌｧｲﾙはすでに存在しています。上書きしますか？", u"上書きしちゃうよ？");
+        const bool yes =
+            c.ui.askYesNo(utf8ToUtf16(path) + u"\nﾌｧｲﾙはすでに存在しています。上書きしますか？",
+                          u"上書きしちゃうよ？");
         if (!yes) return WriteResult::NotWritten;
     }
 
     WriteResult result;
     switch (toClipboard ? ListFormat::Text : formatOf(path)) {
-        case ListFormat::Csv: result = WriteCsvList(c, output, path); break;
-        case ListFormat::Html: result = WriteHtmlList(c, output, path); break;
-        default: result = WriteTextList(c, output, path); break;
+        case ListFormat::Csv:
+            result = WriteCsvList(c, output, path);
+            break;
+        case ListFormat::Html:
+            result = WriteHtmlList(c, output, path);
+            break;
+        default:
+            result = WriteTextList(c, output, path);
+            break;
     }
     if (result != WriteResult::Written) return result;
 

@@ -9,7 +9,8 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(CommandLine, SwitchesWithValuesInEveryForm) {
-    const CommandLine c = parseCommandLine({"/O:out", "-f:x.txt", "-C", "ff0000", "/H", "/p:12abc", "dir"});
+    const CommandLine c =
+        parseCommandLine({"/O:out", "-f:x.txt", "-C", "ff0000", "/H", "/p:12abc", "dir"});
     EXPECT_EQ(c.outputFolder, "out");
     EXPECT_EQ(c.outputFileName, "x.txt");
     EXPECT_EQ(c.backColor, "ff0000");
@@ -62,8 +63,10 @@ TEST(CommandLine, EmptyPathsAndTheLimitOfPaths) {
 }
 
 TEST(TerminalInteraction, YesAnswers) {
-    for (const char* yes : {"y", "Y", "yes", "YES ", " Yes", "はい"}) EXPECT_TRUE(TerminalInteraction::isYes(yes)) << yes;
-    for (const char* no : {"", "n", "no", "yess", "ok"}) EXPECT_FALSE(TerminalInteraction::isYes(no)) << no;
+    for (const char* yes : {"y", "Y", "yes", "YES ", " Yes", "はい"})
+        EXPECT_TRUE(TerminalInteraction::isYes(yes)) << yes;
+    for (const char* no : {"", "n", "no", "yess", "ok"})
+        EXPECT_FALSE(TerminalInteraction::isYes(no)) << no;
 }
 
 TEST(ProgressLine, CountingAndStoring) {

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
@@ -17,39 +17,57 @@ using Names = std::vector<std::string>;
 // A ZIP of three members: a.txt (23 bytes, deflated), dir/ and dir/b.bin (40 bytes, stored),
 // all dated 2020-05-06 07:08:10.
 const std::string kZip(
-    "\x50\x4b\x03\x04\x14\x00\x00\x00\x08\x00\x05\x39\xa6\x50\xe3\x51\x3d\x8d\x0a\x00\x00\x00\x17\x00"
-    "\x00\x00\x05\x00\x00\x00\x61\x2e\x74\x78\x74\xcb\x48\xcd\xc9\xc9\x57\xc8\x40\x27\x01\x50\x4b\x03"
-    "\x04\x14\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04"
-    "\x00\x00\x00\x64\x69\x72\x2f\x50\x4b\x03\x04\x14\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x3c\x2e\xa6"
-    "\x0d\x28\x00\x00\x00\x28\x00\x00\x00\x09\x00\x00\x00\x64\x69\x72\x2f\x62\x2e\x62\x69\x6e\x00\x01"
-    "\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19"
-    "\x1a\x1b\x1c\x1d\x1e\x1f\x20\x21\x22\x23\x24\x25\x26\x27\x50\x4b\x01\x02\x14\x03\x14\x00\x00\x00"
-    "\x08\x00\x05\x39\xa6\x50\xe3\x51\x3d\x8d\x0a\x00\x00\x00\x17\x00\x00\x00\x05\x00\x00\x00\x00\x00"
-    "\x00\x00\x00\x00\x00\x00\x80\x01\x00\x00\x00\x00\x61\x2e\x74\x78\x74\x50\x4b\x01\x02\x14\x03\x14"
-    "\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00"
-    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\x01\x2d\x00\x00\x00\x64\x69\x72\x2f\x50\x4b\x01\x02\x14"
-    "\x03\x14\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x3c\x2e\xa6\x0d\x28\x00\x00\x00\x28\x00\x00\x00\x09"
-    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\x01\x4f\x00\x00\x00\x64\x69\x72\x2f\x62\x2e\x62"
-    "\x69\x6e\x50\x4b\x05\x06\x00\x00\x00\x00\x03\x00\x03\x00\x9c\x00\x00\x00\x9e\x00\x00\x00\x00\x00"
-    , 336);
+    "\x50\x4b\x03\x04\x14\x00\x00\x00\x08\x00\x05\x39\xa6\x50\xe3\x51\x3d\x8d\x0a\x00\x00\x00\x17"
+    "\x00"
+    "\x00\x00\x05\x00\x00\x00\x61\x2e\x74\x78\x74\xcb\x48\xcd\xc9\xc9\x57\xc8\x40\x27\x01\x50\x4b"
+    "\x03"
+    "\x04\x14\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x04"
+    "\x00\x00\x00\x64\x69\x72\x2f\x50\x4b\x03\x04\x14\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x3c\x2e"
+    "\xa6"
+    "\x0d\x28\x00\x00\x00\x28\x00\x00\x00\x09\x00\x00\x00\x64\x69\x72\x2f\x62\x2e\x62\x69\x6e\x00"
+    "\x01"
+    "\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18"
+    "\x19"
+    "\x1a\x1b\x1c\x1d\x1e\x1f\x20\x21\x22\x23\x24\x25\x26\x27\x50\x4b\x01\x02\x14\x03\x14\x00\x00"
+    "\x00"
+    "\x08\x00\x05\x39\xa6\x50\xe3\x51\x3d\x8d\x0a\x00\x00\x00\x17\x00\x00\x00\x05\x00\x00\x00\x00"
+    "\x00"
+    "\x00\x00\x00\x00\x00\x00\x80\x01\x00\x00\x00\x00\x61\x2e\x74\x78\x74\x50\x4b\x01\x02\x14\x03"
+    "\x14"
+    "\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00"
+    "\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\x01\x2d\x00\x00\x00\x64\x69\x72\x2f\x50\x4b\x01\x02"
+    "\x14"
+    "\x03\x14\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x3c\x2e\xa6\x0d\x28\x00\x00\x00\x28\x00\x00\x00"
+    "\x09"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\x01\x4f\x00\x00\x00\x64\x69\x72\x2f\x62\x2e"
+    "\x62"
+    "\x69\x6e\x50\x4b\x05\x06\x00\x00\x00\x00\x03\x00\x03\x00\x9c\x00\x00\x00\x9e\x00\x00\x00\x00"
+    "\x00",
+    336);
 
 TEST(ArchiverDll, NineBindingsInTableOrder) {
     const auto& dlls = archiverDlls();
     ASSERT_EQ(dlls.size(), 9u);
-    const Names prefixes{"Unlha", "UnZip", "Unrar", "Cab", "Tar", "UnGCA", "Unarj", "Bga", "SevenZip"};
+    const Names prefixes{"Unlha", "UnZip", "Unrar", "Cab",     "Tar",
+                         "UnGCA", "Unarj", "Bga",   "SevenZip"};
     for (size_t i = 0; i < dlls.size(); ++i) EXPECT_EQ(dlls[i].prefix, prefixes[i]);
     for (const char* absent : {"UnGCA32.dll", "UnARJ32.dll", "BGA32.dll"}) {
-        const auto it = std::find_if(dlls.begin(), dlls.end(), [&](auto& d) { return std::string(d.library) == absent; });
+        const auto it = std::find_if(dlls.begin(), dlls.end(),
+                                     [&](auto& d) { return std::string(d.library) == absent; });
         EXPECT_FALSE(it->present);
     }
     EXPECT_TRUE(dlls[1].present);
     const int v = archiveLibraryVersion();
     EXPECT_EQ(dlls[0].versionText, "UnLHA32.dll Ver " + std::to_string(v / 1000000) + "." +
-                                       std::to_string(v / 1000 % 1000) + "." + std::to_string(v % 1000) + ".0");
+                                       std::to_string(v / 1000 % 1000) + "." +
+                                       std::to_string(v % 1000) + ".0");
     EXPECT_EQ(dlls[1].versionText, "UnZIP32.dll Ver " + std::to_string(v / 1000000) + "." +
                                        std::to_string(v / 1000 % 1000));
     const std::string info = archiverInformation();
-    EXPECT_NE(info.find("\nUnGCA32.dll none\nUnARJ32.dll none\nBGA32.dll none\n"), std::string::npos);
+    EXPECT_NE(info.find("\nUnGCA32.dll none\nUnARJ32.dll none\nBGA32.dll none\n"),
+              std::string::npos);
 }
 
 struct EndingCase {
@@ -106,12 +124,13 @@ TEST(ArchiveMembers, DamagedArchivesNeverCrashAndListNothing) {
         ::close(fd);
     }
     EXPECT_FALSE(readArchiveMembers(AT_FDCWD, t.file("text.zip", "just text"), ArchiveFamily::Zip));
-    EXPECT_FALSE(readArchiveMembers(AT_FDCWD, t.file("empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')),
-                                    ArchiveFamily::Zip));
+    EXPECT_FALSE(readArchiveMembers(
+        AT_FDCWD, t.file("empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')),
+        ArchiveFamily::Zip));
 }
 
 class ExpandedArchives : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         t.file("d/a.zip", kZip);
         t.file("d/z.txt", "12345");
@@ -124,7 +143,8 @@ protected:
 
 TEST_F(ExpandedArchives, MembersFollowTheirArchive) {
     h.collect({t / "d"});
-    EXPECT_EQ(h.names(), (Names{"a.zip", "a.zip (a.txt)", "a.zip (dir/)", "a.zip (dir/b.bin)", "z.txt"}));
+    EXPECT_EQ(h.names(),
+              (Names{"a.zip", "a.zip (a.txt)", "a.zip (dir/)", "a.zip (dir/b.bin)", "z.txt"}));
     EXPECT_EQ(h.job.expectedCount, 5);
     const ListEntry& member = h.job.entries[1];
     EXPECT_EQ(test::toUtf8(member.sizeText), "23(43.4%[Deflated])");
@@ -143,8 +163,10 @@ TEST_F(ExpandedArchives, TextListWidensItsSizeColumn) {
     ASSERT_EQ(h.write(t.folder("out") + "/list.txt"), WriteResult::Written);
     const auto lines = test::splitLines(test::toUtf8(test::readUtf16File(t / "out/list.txt")));
     // Name column: 2 x (17 + 2) for "a.zip (dir/b.bin)"; size column 23 wide.
-    EXPECT_EQ(lines[0], std::string(38, '-') + " ---------------------------    ------------------------");
-    EXPECT_EQ(lines[5], "a.zip (a.txt)" + std::string(25 + 1 + 4, ' ') + "23(43.4%[Deflated])Byte    2020.05.06(Wed) 07:08:10");
+    EXPECT_EQ(lines[0],
+              std::string(38, '-') + " ---------------------------    ------------------------");
+    EXPECT_EQ(lines[5], "a.zip (a.txt)" + std::string(25 + 1 + 4, ' ') +
+                            "23(43.4%[Deflated])Byte    2020.05.06(Wed) 07:08:10");
 }
 
 TEST_F(ExpandedArchives, OffOrNamedDirectlyMeansNoMembers) {

@@ -43,8 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
         Rfc1321Case{"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
         Rfc1321Case{"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
                     "d174ab98d277d9f5a5611c2c9f419d9f"},
-        Rfc1321Case{"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-                    "57edf4a22be3c955ac49da2e2107b67a"}));
+        Rfc1321Case{
+            "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+            "57edf4a22be3c955ac49da2e2107b67a"}));
 
 TEST(MD5, MisuseIsReportedOnStandardError) {
     MD5 digest;
@@ -65,7 +66,7 @@ TEST(MD5, MisuseIsReportedOnStandardError) {
 
 // Digests of real files, against md5sum.
 class FileDigestTest : public ::testing::Test {
-protected:
+  protected:
     std::string md5sum(const std::string& path) {
         const auto r = test::runProgram("/usr/bin/md5sum", {path});
         return r.out.substr(0, 32);
@@ -87,7 +88,8 @@ TEST_F(FileDigestTest, EmptyExactBlockAndLargerFilesAgreeWithMd5sum) {
     for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7 + i / 251);
     t.file("block", block);
     t.file("blocks", block + block + "tail");
-    for (const char* name : {"empty", "block", "blocks"}) EXPECT_EQ(digestOf(name), md5sum(t / name)) << name;
+    for (const char* name : {"empty", "block", "blocks"})
+        EXPECT_EQ(digestOf(name), md5sum(t / name)) << name;
     EXPECT_TRUE(h.job.digestProgressText.empty());
 }
 

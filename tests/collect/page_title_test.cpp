@@ -18,7 +18,8 @@ TEST_P(PageTitleTable, ReadsTheLowerCasedTitle) {
     test::TempFolder t;
     const std::string path = t.file("page.htm", GetParam().content);
     FileSystemPosix fs;
-    EXPECT_EQ(PageTitle(fs, FileSystem::kCurrentFolder, path, GetParam().encoding), GetParam().title);
+    EXPECT_EQ(PageTitle(fs, FileSystem::kCurrentFolder, path, GetParam().encoding),
+              GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,12 +16,14 @@ using Names = std::vector<std::string>;
 
 void put32(std::string& bytes, size_t at, uint32_t value) {
     if (bytes.size() < at + 4) bytes.resize(at + 4);
-    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
 }
 
 // A shell-link file in the published binary format whose link information names
 // `base` + `suffix` (CP932 bytes; with `unicode` also in UTF-16).
-std::string shellLink(const std::string& base, const std::string& suffix, bool unicode, bool idList) {
+std::string shellLink(const std::string& base, const std::string& suffix, bool unicode,
+                      bool idList) {
     std::string bytes(0x4C, '\0');
     put32(bytes, 0, 0x4C);
     const unsigned char clsid[16] = {0x01, 0x14, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
@@ -34,7 +36,8 @@ std::string shellLink(const std::string& base, const std::string& suffix, bool u
     put32(body, 4, headerSize);
     put32(body, 8, 1);
     put32(body, 12, static_cast<uint32_t>(body.size()));
-    body += std::string("\x10\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00", 16) + '\0';
+    body +=
+        std::string("\x10\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00", 16) + '\0';
     put32(body, 16, static_cast<uint32_t>(body.size()));
     body += base + '\0';
     put32(body, 24, static_cast<uint32_t>(body.size()));
@@ -42,7 +45,8 @@ std::string shellLink(const std::string& base, const std::string& suffix, bool u
     if (unicode) {
         auto utf16 = [](const std::string& cp932) {
             const std::u16string text = CodePage932::instance().decode(cp932);
-            return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2) + std::string(2, '\0');
+            return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2) +
+                   std::string(2, '\0');
         };
         put32(body, 28, static_cast<uint32_t>(body.size()));
         body += utf16(base);
@@ -58,7 +62,8 @@ std::string shellLink(const std::string& base, const std::string& suffix, bool u
 TEST(ShellLink, TargetFromTheLinkInformation) {
     EXPECT_EQ(shellLinkTarget(shellLink("/tmp/", "a.txt", false, false)), u"/tmp/a.txt");
     EXPECT_EQ(shellLinkTarget(shellLink("/tmp/", "a.txt", true, true)), u"/tmp/a.txt");
-    EXPECT_EQ(shellLinkTarget(shellLink("C:\\\x95\x5C\\", "\x83\x5E.doc", false, true)), u"C:\\表\\タ.doc");
+    EXPECT_EQ(shellLinkTarget(shellLink("C:\\\x95\x5C\\", "\x83\x5E.doc", false, true)),
+              u"C:\\表\\タ.doc");
     EXPECT_EQ(shellLinkTarget("not a link"), std::nullopt);
 }
 
@@ -94,13 +99,14 @@ TEST(ResolveShortcut, LinksAndLnkFilesWhoseTargetExists) {
 }
 
 class FollowedShortcuts : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         t.file("root/b.txt", "bb", test::localTime(2020, 1, 1));
         t.file("elsewhere/far/x.txt", "xxx");
         t.file("elsewhere/file.dat", "123456", test::localTime(2021, 1, 1));
         ASSERT_EQ(::symlink((t / "elsewhere/far").c_str(), (t / "root/a-folder-link").c_str()), 0);
-        ASSERT_EQ(::symlink((t / "elsewhere/file.dat").c_str(), (t / "root/c-file-link").c_str()), 0);
+        ASSERT_EQ(::symlink((t / "elsewhere/file.dat").c_str(), (t / "root/c-file-link").c_str()),
+                  0);
         ASSERT_EQ(::symlink("..", (t / "root/loop").c_str()), 0);
         test::setMtime(t / "root/c-file-link", test::localTime(2022, 2, 2));
         h.settings().resolveShortcuts = 1;

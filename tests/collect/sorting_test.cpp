@@ -15,18 +15,21 @@ struct KeyCase {
 
 class ExplorerKeyTable : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(ExplorerKeyTable, FoldsKanaAndNumbers) { EXPECT_EQ(ExplorerKey(GetParam().name), GetParam().key); }
+TEST_P(ExplorerKeyTable, FoldsKanaAndNumbers) {
+    EXPECT_EQ(ExplorerKey(GetParam().name), GetParam().key);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ExplorerKeyTable,
     ::testing::Values(KeyCase{u"ｶﾞｲﾄﾞ", u"かいと"}, KeyCase{u"ガイド", u"かいと"},
                       KeyCase{u"がいど", u"がいど"}, KeyCase{u"ヴ", u"う"}, KeyCase{u"う゛", u"う"},
-                      KeyCase{u"ﾊﾟﾝ", u"はん"}, KeyCase{u"ｱﾞ", u"あﾞ"},  // a mark after any other letter stays
-                      KeyCase{u"ｰ", u"ー"}, KeyCase{u"ァッ", u"あつ"}, KeyCase{u"ABC.Txt", u"abc.txt"},
-                      KeyCase{u"a9", u"a000000009"}, KeyCase{u"a10", u"a000000010"},
-                      KeyCase{u"007", u"  000000007"}, KeyCase{u"7", u"  000000007"},
-                      KeyCase{u"99999999999x", u"  2147483647x"}, KeyCase{u"-a", u" -a"},
-                      KeyCase{u"～z", u"   ～z"}, KeyCase{u"", u""}));
+                      KeyCase{u"ﾊﾟﾝ", u"はん"},
+                      KeyCase{u"ｱﾞ", u"あﾞ"},  // a mark after any other letter stays
+                      KeyCase{u"ｰ", u"ー"}, KeyCase{u"ァッ", u"あつ"},
+                      KeyCase{u"ABC.Txt", u"abc.txt"}, KeyCase{u"a9", u"a000000009"},
+                      KeyCase{u"a10", u"a000000010"}, KeyCase{u"007", u"  000000007"},
+                      KeyCase{u"7", u"  000000007"}, KeyCase{u"99999999999x", u"  2147483647x"},
+                      KeyCase{u"-a", u" -a"}, KeyCase{u"～z", u"   ～z"}, KeyCase{u"", u""}));
 
 ListEntry entry(std::u16string_view name, int64_t size = 0, WallSeconds date = 0) {
     ListEntry e;
@@ -116,8 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
     Patterns, WildcardTable,
     ::testing::Values(WildcardCase{u"*.*", u"README", true}, WildcardCase{u"*.*", u".hidden", true},
                       WildcardCase{u"", u"a.txt", false}, WildcardCase{u"*.txt", u"A.TXT", true},
-                      WildcardCase{u"*.txt", u"a.txt.bak", false}, WildcardCase{u"?.txt", u"ab.txt", false},
-                      WildcardCase{u"a?c*", u"abcdef", true}, WildcardCase{u"報告*", u"報告書.doc", true},
+                      WildcardCase{u"*.txt", u"a.txt.bak", false},
+                      WildcardCase{u"?.txt", u"ab.txt", false},
+                      WildcardCase{u"a?c*", u"abcdef", true},
+                      WildcardCase{u"報告*", u"報告書.doc", true},
                       WildcardCase{u"data.*", u"data", true}, WildcardCase{u"*a*b", u"xaxxb", true},
                       WildcardCase{u"*a*b", u"xaxxbc", false}));
 
@@ -139,15 +144,18 @@ TEST_P(CharFilterTable, KeepsOrDropsMatchingNames) {
     EXPECT_EQ(PassesCharFilter(*s, GetParam().name), GetParam().passes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Filters, CharFilterTable,
-    ::testing::Values(CharFilterCase{u"tmp/bak", 1, u"x.TMP", 0}, CharFilterCase{u"tmp/bak", 1, u"x.txt", 1},
-                      CharFilterCase{u"tmp/bak", 0, u"old.Bak", 1}, CharFilterCase{u"tmp/bak", 0, u"x.txt", 0},
-                      CharFilterCase{u"", 0, u"x.txt", 0}, CharFilterCase{u"", 1, u"x.txt", 1},
-                      CharFilterCase{u"a//b", 0, u"zzz", 1}, CharFilterCase{u"/q", 0, u"zzz", 1}));
+INSTANTIATE_TEST_SUITE_P(Filters, CharFilterTable,
+                         ::testing::Values(CharFilterCase{u"tmp/bak", 1, u"x.TMP", 0},
+                                           CharFilterCase{u"tmp/bak", 1, u"x.txt", 1},
+                                           CharFilterCase{u"tmp/bak", 0, u"old.Bak", 1},
+                                           CharFilterCase{u"tmp/bak", 0, u"x.txt", 0},
+                                           CharFilterCase{u"", 0, u"x.txt", 0},
+                                           CharFilterCase{u"", 1, u"x.txt", 1},
+                                           CharFilterCase{u"a//b", 0, u"zzz", 1},
+                                           CharFilterCase{u"/q", 0, u"zzz", 1}));
 
 TEST(FolderOrder, UpperCasesAsciiAndKeepsEqualNamesApart) {
-    EXPECT_TRUE(folderOrderLess(u"B", u"_a"));    // 'B' < '_' < 'a' once upper-cased
+    EXPECT_TRUE(folderOrderLess(u"B", u"_a"));  // 'B' < '_' < 'a' once upper-cased
     EXPECT_TRUE(folderOrderLess(u"A.txt", u"a.txt"));
     EXPECT_FALSE(folderOrderLess(u"a.txt", u"A.txt"));
     EXPECT_TRUE(folderOrderLess(u"ab", u"abc"));

@@ -16,7 +16,7 @@ using test::TempFolder;
 using Names = std::vector<std::string>;
 
 class WalkerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         t.file("root/b.txt", "bb");
         t.file("root/a.TXT", "a");
@@ -354,7 +354,8 @@ TEST(Run, LongNamesWidenTheNameColumn) {
     const std::string named = t.file(name + "x", "");
     Harness h;
     h.collect({t / "d", named});
-    EXPECT_EQ(h.job.nameColumnWidth, 34);  // 4 * 2 - 4 + 30 for the walked file, 31 + 2 for the named
+    EXPECT_EQ(h.job.nameColumnWidth,
+              34);  // 4 * 2 - 4 + 30 for the walked file, 31 + 2 for the named
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ using test::TempFolder;
 using Lines = std::vector<std::string>;
 
 class KartevoProgram : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         program = t.folder("prog") + "/kartevo";
         fs::copy_file(KARTEVO_BINARY, program);
@@ -31,9 +31,10 @@ protected:
     }
 
     test::RunResult run(const std::vector<std::string>& args, const std::string& in = "") {
-        return test::runProgram(program, args,
-                                {"XDG_RUNTIME_DIR=" + runtime, "TZ=Asia/Tokyo", "DISPLAY=", "WAYLAND_DISPLAY="},
-                                in.empty() ? start : in);
+        return test::runProgram(
+            program, args,
+            {"XDG_RUNTIME_DIR=" + runtime, "TZ=Asia/Tokyo", "DISPLAY=", "WAYLAND_DISPLAY="},
+            in.empty() ? start : in);
     }
 
     // Settings of profile p in the program folder, changed by `edit`.
@@ -69,14 +70,15 @@ TEST_F(KartevoProgram, WorkedExampleByteForByteOnAFirstStart) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string docs = start + "/work/docs";
     std::string expected = "\xFF\xFE";
-    for (const std::string& line : {std::string("-------------------------------- -------------------"),
-                                    "ターゲットフォルダ：" + docs,
-                                    std::string("ファイル名                                      Byte"),
-                                    std::string("-------------------------------- -------------------"),
-                                    std::string("a.txt                                      1,234Byte"),
-                                    std::string("報告書.doc                                20,480Byte"),
-                                    std::string("-------------------------------- -------------------"),
-                                    std::string("総ファイル数 2 個                         21,714Byte")})
+    for (const std::string& line :
+         {std::string("-------------------------------- -------------------"),
+          "ターゲットフォルダ：" + docs,
+          std::string("ファイル名                                      Byte"),
+          std::string("-------------------------------- -------------------"),
+          std::string("a.txt                                      1,234Byte"),
+          std::string("報告書.doc                                20,480Byte"),
+          std::string("-------------------------------- -------------------"),
+          std::string("総ファイル数 2 個                         21,714Byte")})
         expected += utf16le(line + "\r\n");
     EXPECT_EQ(test::readFile(start + "/out/list.txt"), expected);
     // A first start creates the profile index and the settings file, nothing else.
@@ -103,7 +105,8 @@ TEST_F(KartevoProgram, WithoutOutputNamesTheListGoesToTheLastListFile) {
     t.file("start/d/f.txt", "x");
     const auto r = run({"d"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(listLines(t / "prog/txt.txt")[4], "f.txt                                          1Byte");
+    EXPECT_EQ(listLines(t / "prog/txt.txt")[4],
+              "f.txt                                          1Byte");
 }
 
 TEST_F(KartevoProgram, UsageText) {
@@ -130,7 +133,8 @@ TEST_F(KartevoProgram, MissingPathIsReportedAndTheOthersListed) {
     const auto r = run({"-O:.", "-F:a.txt", "nothing-here", "d"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find(start + "/nothing-here"), std::string::npos);
-    EXPECT_EQ(listLines(start + "/a.txt")[4], "f.txt                                          1Byte");
+    EXPECT_EQ(listLines(start + "/a.txt")[4],
+              "f.txt                                          1Byte");
 }
 
 TEST_F(KartevoProgram, OverwriteQuestionWithoutATerminalIsAnsweredNo) {
@@ -161,7 +165,8 @@ TEST_F(KartevoProgram, FailedRewriteKeepsTheOldList) {
     t.file("start/list.txt", "the old list");
     // Writes beyond 4 KB fail; the process ignores the signal and sees the error.
     ::signal(SIGXFSZ, SIG_IGN);
-    const auto r = test::runProgram("/usr/bin/prlimit", {"--fsize=4096", "--", program, "-O:.", "-F:list.txt", "d"},
+    const auto r = test::runProgram("/usr/bin/prlimit",
+                                    {"--fsize=4096", "--", program, "-O:.", "-F:list.txt", "d"},
                                     {"XDG_RUNTIME_DIR=" + runtime}, start);
     ::signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(r.status, 1) << r.err;
@@ -181,7 +186,8 @@ TEST_F(KartevoProgram, ProfileNumberAppliesToThisRunOnly) {
     EXPECT_EQ(listLines(start + "/p3.txt")[4], "f.txt");
     // A profile without a settings file leaves the settings in use.
     ASSERT_EQ(run({"/P:7", "-O:.", "-F:p7.txt", "d"}).status, 0);
-    EXPECT_EQ(listLines(start + "/p7.txt")[4], "f.txt                                          1Byte");
+    EXPECT_EQ(listLines(start + "/p7.txt")[4],
+              "f.txt                                          1Byte");
     EXPECT_EQ(test::readFile(t / "prog/kartevou.dat"), base);
 }
 
@@ -200,7 +206,8 @@ TEST_F(KartevoProgram, CsvExampleByteForByte) {
     t.file("start/work/a.txt", std::string(1234, 'a'), test::localTime(2016, 7, 3, 9, 41, 27));
     ASSERT_EQ(run({"-O:.", "-F:list.csv", "work"}).status, 0);
     EXPECT_EQ(test::readFile(start + "/list.csv"),
-              utf16le("\"ターゲットフォルダ：" + start + "/work\",\"\",\"\"\r\n"
+              utf16le("\"ターゲットフォルダ：" + start +
+                      "/work\",\"\",\"\"\r\n"
                       "\"ファイル名\",\"サイズByte\",\"日付\"\r\n"
                       "\"a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\"\r\n"
                       "\"総ファイル数 1 個\",\"1,234Byte\",\"\"\r\n"));
@@ -212,20 +219,25 @@ TEST_F(KartevoProgram, HtmlExampleByteForByte) {
     std::string expected;
     for (const std::string& line :
          {std::string("<html>"),
-          std::string("<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">"
-                      "<title>Kartevo\x8f\x6f\x97\xcd\x8c\x8b\x89\xca</title></head>"),
+          std::string(
+              "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">"
+              "<title>Kartevo\x8f\x6f\x97\xcd\x8c\x8b\x89\xca</title></head>"),
           std::string("<body bgcolor=\"#000000\">"),
           std::string("<table border=\"1\" bgcolor=\"#FFFFFF\" bordercolordark=\"#808080\" "
                       "bordercolorlight=\"#C0C0C0\">"),
           std::string("<tr>"),
-          "<td colspan=\"2\" bgcolor=#00FF00>\x83\x5e\x81\x5b\x83\x51\x83\x62\x83\x67\x83\x74\x83\x48"
-          "\x83\x8b\x83\x5f\x81\x46" + start + "/work</td>",
+          "<td colspan=\"2\" "
+          "bgcolor=#00FF00>\x83\x5e\x81\x5b\x83\x51\x83\x62\x83\x67\x83\x74\x83\x48"
+          "\x83\x8b\x83\x5f\x81\x46" +
+              start + "/work</td>",
           std::string("</tr>"), std::string("<tr>"),
-          std::string("<td>\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc</td><td align=right>\x83\x54\x83\x43"
-                      "\x83\x59" "Byte</td>"),
+          std::string(
+              "<td>\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc</td><td align=right>\x83\x54\x83\x43"
+              "\x83\x59"
+              "Byte</td>"),
           std::string("</tr>"), std::string("<tr>"),
-          std::string("<td>a.txt</td><td align=right>1,234Byte</td>"),
-          std::string("</tr>"), std::string("<tr>"),
+          std::string("<td>a.txt</td><td align=right>1,234Byte</td>"), std::string("</tr>"),
+          std::string("<tr>"),
           std::string("<td>\x91\x8d\x83\x74\x83\x40\x83\x43\x83\x8b\x90\x94 1 \x8c\xc2</td>"
                       "<td align=right>1,234Byte</td>"),
           std::string("</tr>"), std::string("</table></body></html>")})

@@ -107,7 +107,8 @@ TEST(VolumesLinux, LabelFromTheByLabelLinks) {
     test::TempFolder t;
     struct stat st {};
     ASSERT_EQ(::stat(t.path().c_str(), &st), 0);
-    if (::mknod((t / "disk").c_str(), S_IFBLK | 0600, st.st_dev) != 0) GTEST_SKIP() << "no device nodes here";
+    if (::mknod((t / "disk").c_str(), S_IFBLK | 0600, st.st_dev) != 0)
+        GTEST_SKIP() << "no device nodes here";
     t.folder("by-label");
     ASSERT_EQ(::symlink((t / "disk").c_str(), (t / "by-label/My\\x20Disk").c_str()), 0);
     ASSERT_EQ(::symlink("/nonexistent", (t / "by-label/Other").c_str()), 0);

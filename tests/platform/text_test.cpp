@@ -24,7 +24,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"\xF0\x9F\x98\x80", u"\U0001F600"},
                       Utf8Case{"bad\xFFname", u"bad\uFFFDname"},
                       Utf8Case{"cut\xE3\x81", u"cut\uFFFD\uFFFD"},
-                      Utf8Case{"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong "/"
+                      Utf8Case{"\xC0\xAF", u"\uFFFD\uFFFD"},              // overlong "/"
                       Utf8Case{"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}));  // encoded surrogate
 
 TEST(Utf16Encoding, RoundTripsAndReplacesLoneSurrogates) {
@@ -46,8 +46,8 @@ TEST_P(DisplayWidth, IsTheCp932ByteLength) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, DisplayWidth,
     ::testing::Values(WidthCase{u"a.txt", 5}, WidthCase{u"報告書.doc", 10},
-                      WidthCase{u"ｶﾞｲﾄﾞ", 5},            // half-width kana: one byte each
-                      WidthCase{u"한국", 2},              // not in CP932: one column each
+                      WidthCase{u"ｶﾞｲﾄﾞ", 5},  // half-width kana: one byte each
+                      WidthCase{u"한국", 2},   // not in CP932: one column each
                       WidthCase{u"総ファイル数 2 個", 17}, WidthCase{u" │ ", 4},
                       WidthCase{u"\u301C\u2212\u00A5", 5}));  // mapped leniently, as on Windows
 
@@ -55,7 +55,9 @@ TEST(CodePage932, EncodesAndDecodes) {
     const CodePage932& cp = CodePage932::instance();
     std::string bytes;
     for (char16_t c : std::u16string(u"表ｱa")) cp.appendBytes(bytes, c);
-    EXPECT_EQ(bytes, "\x95\x5C\xB1" "a");
+    EXPECT_EQ(bytes,
+              "\x95\x5C\xB1"
+              "a");
     EXPECT_EQ(cp.decode(bytes), u"表ｱa");
     EXPECT_EQ(cp.byteLength(u'한'), 0);
     EXPECT_EQ(cp.decode("ok\x81"), u"ok\uFFFD");  // a lead byte cut off at the end

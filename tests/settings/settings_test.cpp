@@ -31,7 +31,7 @@ std::u16string readText(const std::string& bytes, size_t offset, size_t units) {
 }
 
 class SettingsFilesTest : public ::testing::Test {
-protected:
+  protected:
     TempFolder folder;
     FileSystemPosix fs;
     SettingsFiles files{fs, folder.path()};
@@ -105,7 +105,8 @@ TEST_F(SettingsFilesTest, FirstStartCreatesIndexAndSettingsWithFirstRunDefaults)
     EXPECT_EQ(readText(bytes, 22488, 64), u"2021.05.15(Sat) 14:51:58");
     EXPECT_EQ(readText(bytes, 0, 256), u"/opt/kartevo");
     EXPECT_EQ(readText(bytes, 512, 512), u"/opt/kartevo/txt.txt");
-    for (size_t offset : {1540, 1544, 1560, 1580}) EXPECT_EQ(readInt<int32_t>(bytes, offset), 1) << offset;
+    for (size_t offset : {1540, 1544, 1560, 1580})
+        EXPECT_EQ(readInt<int32_t>(bytes, offset), 1) << offset;
     EXPECT_EQ(readInt<uint16_t>(bytes, 22616), 1);
     EXPECT_EQ(state.windowLeft, AppState::kNoWindowPlace);
     EXPECT_EQ(state.expanded, 1);
@@ -170,7 +171,8 @@ TEST_F(SettingsFilesTest, DamagedStateFileGivesAUsableProfileNumber) {
 }
 
 TEST_F(SettingsFilesTest, FolderListRoundTripsAndTrustsNoCount) {
-    const std::vector<std::u16string> folders{u"/home/u/写真", u"/mnt/usb", std::u16string(2000, u'z')};
+    const std::vector<std::u16string> folders{u"/home/u/写真", u"/mnt/usb",
+                                              std::u16string(2000, u'z')};
     ASSERT_TRUE(files.saveFolderList(3, folders));
     EXPECT_EQ(test::readFile(files.folderListFileName(3)).size(), 4u + 3 * 2048);
     const auto loaded = files.loadFolderList(3);

@@ -12,7 +12,7 @@ namespace kartevo::test {
 namespace {
 
 class FailingOutputFile : public OutputFile {
-public:
+  public:
     FailingOutputFile(std::unique_ptr<OutputFile> inner, long budget)
         : inner_(std::move(inner)), budget_(budget) {}
     bool write(const void* data, size_t size) override {
@@ -36,7 +36,7 @@ public:
         return inner_->finish();
     }
 
-private:
+  private:
     std::unique_ptr<OutputFile> inner_;
     long budget_;
     bool failed_ = false;

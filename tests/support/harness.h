@@ -18,7 +18,7 @@
 namespace kartevo::test {
 
 class FakeVolumes : public Volumes {
-public:
+  public:
     std::optional<std::u16string> label(const std::string&) override { return labelText; }
     std::u16string labelOfDevice(uint64_t) override { return labelText.value_or(u""); }
     std::optional<Capacity> capacity(const std::string& path) override {
@@ -34,7 +34,7 @@ public:
 // names hidden from listings in the storing pass, and new files that fail after a number of
 // bytes.
 class SteeredFileSystem : public FileSystemPosix {
-public:
+  public:
     UniqueFd openFolder(int at, const std::string& path, bool followLinks) override;
     bool readFolder(int folderFd, std::vector<DirEntry>& entries) override;
     std::unique_ptr<OutputFile> createOutput(const std::string& path) override;
@@ -47,7 +47,7 @@ public:
 };
 
 class Harness {
-public:
+  public:
     Harness();
 
     SettingsBlock& settings() { return *settings_; }
@@ -65,7 +65,7 @@ public:
     BasicPageOptions page;
     ListJob job;
 
-private:
+  private:
     std::unique_ptr<SettingsBlock> settings_;
 };
 

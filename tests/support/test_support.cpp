@@ -32,7 +32,8 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
     std::error_code ec;
     // Folders a test made unreadable are opened up again so that they can be removed.
-    for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
+    for (auto it = fs::recursive_directory_iterator(
+             path_, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
     }
@@ -79,12 +80,15 @@ void writeFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
-bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
 
 std::vector<std::string> folderNames(const std::string& path) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(path, ec)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(path, ec))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -99,8 +103,12 @@ std::u16string readUtf16File(const std::string& path, bool* hadMark) {
     return text;
 }
 
-std::string toUtf8(std::u16string_view text) { return utf16ToUtf8(text); }
-std::u16string toUtf16(std::string_view text) { return utf8ToUtf16(text); }
+std::string toUtf8(std::u16string_view text) {
+    return utf16ToUtf8(text);
+}
+std::u16string toUtf16(std::string_view text) {
+    return utf8ToUtf16(text);
+}
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -139,7 +147,8 @@ bool RecordingInteraction::askYesNo(std::u16string_view text, std::u16string_vie
 }
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::vector<std::string>& environment, const std::string& workingFolder) {
+                     const std::vector<std::string>& environment,
+                     const std::string& workingFolder) {
     TempFolder scratch;
     const std::string outPath = scratch / "out";
     const std::string errPath = scratch / "err";
@@ -158,9 +167,12 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t pid = 0;
     RunResult result;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {

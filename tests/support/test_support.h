@@ -13,7 +13,7 @@ namespace kartevo::test {
 
 // A fresh folder under $TMPDIR (or /tmp), removed with its content at the end of the test.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -29,7 +29,7 @@ public:
     std::string sparseFile(const std::string& relative, off_t size, time_t mtime = 0) const;
     std::string folder(const std::string& relative) const;
 
-private:
+  private:
     std::string path_;
 };
 
@@ -53,13 +53,14 @@ time_t localTime(int year, int month, int day, int hour = 0, int minute = 0, int
 
 // Records what the core told and asked; answers questions from a script (default No).
 class RecordingInteraction : public Interaction {
-public:
+  public:
     struct Message {
         std::string caption;
         std::string text;
     };
 
-    void showMessage(std::u16string_view text, std::u16string_view caption, MessageIcon icon) override;
+    void showMessage(std::u16string_view text, std::u16string_view caption,
+                     MessageIcon icon) override;
     bool askYesNo(std::u16string_view text, std::u16string_view caption) override;
 
     std::vector<Message> messages;

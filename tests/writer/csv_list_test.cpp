@@ -12,7 +12,7 @@ using Lines = std::vector<std::string>;
 const std::string kDigest = "876573313d5f445763258a7c5a4d85a7";
 
 class CsvListTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         t.file("work/a.txt", std::string(1234, 'a'), test::localTime(2016, 7, 3, 9, 41, 27));
         work = t / "work";
@@ -77,17 +77,24 @@ TEST_P(CsvColumns, FollowTheOptions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CsvColumns,
-    ::testing::Values(
-        ColumnsCase{1, 0, 1,
-                    {"\"フォルダ名\",\"ファイル名\",\"サイズByte\",\"日付\"",
-                     "\"{W}\",\"a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\""}},
-        ColumnsCase{1, 1, 0,
-                    {"\"ターゲットフォルダ：{W}\",\"\",\"\",\"\"",
-                     "\"フォルダ名\",\"ファイル名\",\"サイズByte\",\"日付\",\"MD5\"",
-                     "\"\",\"a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\",\"" + kDigest + "\""}},
-        ColumnsCase{0, 1, 1,
-                    {"\"ファイル名\",\"サイズByte\",\"日付\",\"MD5\"",
-                     "\"{W}/a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\",\"" + kDigest + "\""}}));
+    ::testing::Values(ColumnsCase{1,
+                                  0,
+                                  1,
+                                  {"\"フォルダ名\",\"ファイル名\",\"サイズByte\",\"日付\"",
+                                   "\"{W}\",\"a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\""}},
+                      ColumnsCase{1,
+                                  1,
+                                  0,
+                                  {"\"ターゲットフォルダ：{W}\",\"\",\"\",\"\"",
+                                   "\"フォルダ名\",\"ファイル名\",\"サイズByte\",\"日付\",\"MD5\"",
+                                   "\"\",\"a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\",\"" +
+                                       kDigest + "\""}},
+                      ColumnsCase{0,
+                                  1,
+                                  1,
+                                  {"\"ファイル名\",\"サイズByte\",\"日付\",\"MD5\"",
+                                   "\"{W}/a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\",\"" +
+                                       kDigest + "\""}}));
 
 TEST_F(CsvListTest, LabelsAndTotalsFillTheFirstColumn) {
     t.file("work/sub/b.txt", "12345");

@@ -15,7 +15,7 @@ std::string decodeCp932(const std::string& bytes) {
 }
 
 class HtmlListTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         t.file("work/a.txt", std::string(1234, 'a'), test::localTime(2016, 7, 3, 9, 41, 27));
         work = t / "work";
@@ -34,29 +34,32 @@ protected:
 };
 
 TEST_F(HtmlListTest, Example) {
-    EXPECT_EQ(writeAndRead(),
-              (Lines{
-                  "<html>",
-                  "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">"
-                  "<title>Kartevo出力結果</title></head>",
-                  "<body bgcolor=\"#000000\">",
-                  "<table border=\"1\" bgcolor=\"#FFFFFF\" bordercolordark=\"#808080\" bordercolorlight=\"#C0C0C0\">",
-                  "<tr>",
-                  "<td colspan=\"2\" bgcolor=#00FF00>ターゲットフォルダ：" + work + "</td>",
-                  "</tr>",
-                  "<tr>",
-                  "<td>ファイル名</td><td align=right>サイズByte</td>",
-                  "</tr>",
-                  "<tr>",
-                  "<td>a.txt</td><td align=right>1,234Byte</td>",
-                  "</tr>",
-                  "<tr>",
-                  "<td>総ファイル数 1 個</td><td align=right>1,234Byte</td>",
-                  "</tr>",
-                  "</table></body></html>",
-              }));
+    EXPECT_EQ(
+        writeAndRead(),
+        (Lines{
+            "<html>",
+            "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">"
+            "<title>Kartevo出力結果</title></head>",
+            "<body bgcolor=\"#000000\">",
+            "<table border=\"1\" bgcolor=\"#FFFFFF\" bordercolordark=\"#808080\" "
+            "bordercolorlight=\"#C0C0C0\">",
+            "<tr>",
+            "<td colspan=\"2\" bgcolor=#00FF00>ターゲットフォルダ：" + work + "</td>",
+            "</tr>",
+            "<tr>",
+            "<td>ファイル名</td><td align=right>サイズByte</td>",
+            "</tr>",
+            "<tr>",
+            "<td>a.txt</td><td align=right>1,234Byte</td>",
+            "</tr>",
+            "<tr>",
+            "<td>総ファイル数 1 個</td><td align=right>1,234Byte</td>",
+            "</tr>",
+            "</table></body></html>",
+        }));
     // The page itself is CP932 with CR LF line ends.
-    EXPECT_NE(test::readFile(out).find("\x83\x5e\x81\x5b\x83\x51\x83\x62\x83\x67"), std::string::npos);
+    EXPECT_NE(test::readFile(out).find("\x83\x5e\x81\x5b\x83\x51\x83\x62\x83\x67"),
+              std::string::npos);
 }
 
 TEST_F(HtmlListTest, FileSystemValuesAreEscapedAndOtherScriptsReferenced) {
@@ -80,12 +83,14 @@ TEST_F(HtmlListTest, CellAttributesColumnsAndSpan) {
     h.settings().computeMd5 = 1;
     const Lines lines = writeAndRead();
     EXPECT_EQ(lines[5], "<td colspan=\"4\" class=f>ターゲットフォルダ：" + work + "</td>");
-    EXPECT_EQ(lines[8],
-              "<td class=x>ファイル名</td><td class=x align=right>サイズByte</td><td class=x>日付</td>"
-              "<td class=x>MD5</td>");
+    EXPECT_EQ(
+        lines[8],
+        "<td class=x>ファイル名</td><td class=x align=right>サイズByte</td><td class=x>日付</td>"
+        "<td class=x>MD5</td>");
     EXPECT_EQ(lines[11],
               "<td class=x>a.txt</td><td class=x align=right>1,234Byte</td>"
-              "<td class=x>2016.07.03(Sun) 09:41:27</td><td class=x>876573313d5f445763258a7c5a4d85a7</td>");
+              "<td class=x>2016.07.03(Sun) 09:41:27</td><td "
+              "class=x>876573313d5f445763258a7c5a4d85a7</td>");
 }
 
 TEST_F(HtmlListTest, BodyTagColourAndUserTexts) {
@@ -109,10 +114,12 @@ TEST_F(HtmlListTest, LinksOpenTheFilesTheyName) {
     t.file("work/a b#c%d?.txt", "1");
     h.settings().htmlLinks = 1;
     const Lines lines = writeAndRead();
-    EXPECT_EQ(lines[11], "<td><a href=\"" + work + "/a%20b%23c%25d%3F.txt\">a b#c%d?.txt</a></td>"
-                         "<td align=right>1Byte</td>");
+    EXPECT_EQ(lines[11], "<td><a href=\"" + work +
+                             "/a%20b%23c%25d%3F.txt\">a b#c%d?.txt</a></td>"
+                             "<td align=right>1Byte</td>");
     h.settings().relativePaths = 1;
-    EXPECT_EQ(writeAndRead()[14], "<td><a href=\"a.txt\">a.txt</a></td><td align=right>1,234Byte</td>");
+    EXPECT_EQ(writeAndRead()[14],
+              "<td><a href=\"a.txt\">a.txt</a></td><td align=right>1,234Byte</td>");
 }
 
 TEST_F(HtmlListTest, FixedNameWidthCutsTheNameNotTheAnchor) {
@@ -122,8 +129,8 @@ TEST_F(HtmlListTest, FixedNameWidthCutsTheNameNotTheAnchor) {
     h.settings().relativePaths = 1;
     const Lines lines = writeAndRead();
     // The name column is 16 wide, raised to the longest name + 2 by the walk: 46 here.
-    EXPECT_EQ(lines[14], "<td><a href=\"" + std::string(40, 'n') + ".txt\">" + std::string(40, 'n') +
-                             ".txt</a></td><td align=right>1Byte</td>");
+    EXPECT_EQ(lines[14], "<td><a href=\"" + std::string(40, 'n') + ".txt\">" +
+                             std::string(40, 'n') + ".txt</a></td><td align=right>1Byte</td>");
     // A column narrower than the name (not reached through a walk) cuts the shown name.
     h.collect({work});
     h.job.nameColumnWidth = 3;
@@ -149,14 +156,15 @@ TEST_P(LinkTemplate, FillsThePlaceholdersOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, LinkTemplate,
-    ::testing::Values(
-        LinkCase{u"<a href=\"%1\">%2</a>", u"/w/a.txt", u"a.txt", u"", u"<a href=\"/w/a.txt\">a.txt</a>"},
-        LinkCase{u"%4|%5|%6|%3", u"/w/a.txt", u"a.txt", u"", u"/w/a|a|7|a.txt"},
-        LinkCase{u"%3 %4 %5", u"/w/noext", u"noext", u"the title", u"the title  "},
-        // Values that hold placeholders or markup are not read again.
-        LinkCase{u"%2/%3", u"/w/%3.txt", u"%3<b>.txt", u"", u"%3&lt;b&gt;.txt/%3&lt;b&gt;.txt"},
-        LinkCase{u"[%1]", u"/w/%2 x.txt", u"%2 x.txt", u"", u"[/w/%252%20x.txt]"},
-        LinkCase{u"100%% %7 %", u"/w/a", u"a", u"", u"100%% %7 %"}));
+    ::testing::Values(LinkCase{u"<a href=\"%1\">%2</a>", u"/w/a.txt", u"a.txt", u"",
+                               u"<a href=\"/w/a.txt\">a.txt</a>"},
+                      LinkCase{u"%4|%5|%6|%3", u"/w/a.txt", u"a.txt", u"", u"/w/a|a|7|a.txt"},
+                      LinkCase{u"%3 %4 %5", u"/w/noext", u"noext", u"the title", u"the title  "},
+                      // Values that hold placeholders or markup are not read again.
+                      LinkCase{u"%2/%3", u"/w/%3.txt", u"%3<b>.txt", u"",
+                               u"%3&lt;b&gt;.txt/%3&lt;b&gt;.txt"},
+                      LinkCase{u"[%1]", u"/w/%2 x.txt", u"%2 x.txt", u"", u"[/w/%252%20x.txt]"},
+                      LinkCase{u"100%% %7 %", u"/w/a", u"a", u"", u"100%% %7 %"}));
 
 TEST_F(HtmlListTest, AppendContinuesThePageAtItsBodyEnd) {
     writeAndRead();
@@ -164,8 +172,9 @@ TEST_F(HtmlListTest, AppendContinuesThePageAtItsBodyEnd) {
     const Lines lines = writeAndRead();
     // The second table follows the first on the line of its "</table>".
     EXPECT_EQ(lines[15], "</tr>");
-    EXPECT_EQ(lines[16], "</table><table border=\"1\" bgcolor=\"#FFFFFF\" bordercolordark=\"#808080\" "
-                         "bordercolorlight=\"#C0C0C0\">");
+    EXPECT_EQ(lines[16],
+              "</table><table border=\"1\" bgcolor=\"#FFFFFF\" bordercolordark=\"#808080\" "
+              "bordercolorlight=\"#C0C0C0\">");
     EXPECT_EQ(lines.size(), 17u + 13u);
     EXPECT_EQ(lines.back(), "</table></body></html>");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "<html>"), 1);
@@ -176,7 +185,9 @@ TEST_F(HtmlListTest, AppendToAPageWithoutBodyEndAddsAtItsEnd) {
     h.settings().appendToFile = 1;
     const Lines lines = writeAndRead();
     EXPECT_EQ(lines[0], "<p>notes</p>");
-    EXPECT_EQ(lines[1].substr(2000), "<table border=\"1\" bgcolor=\"#FFFFFF\" bordercolordark=\"#808080\" bordercolorlight=\"#C0C0C0\">");
+    EXPECT_EQ(lines[1].substr(2000),
+              "<table border=\"1\" bgcolor=\"#FFFFFF\" bordercolordark=\"#808080\" "
+              "bordercolorlight=\"#C0C0C0\">");
     EXPECT_EQ(lines.back(), "</table></body></html>");
 }
 
@@ -200,7 +211,8 @@ TEST_F(HtmlListTest, TreeIndentationByFullWidthSpaces) {
     EXPECT_EQ(lines[5], "<td colspan=\"2\" bgcolor=#00FF00>ターゲットフォルダ：" + work + "</td>");
     EXPECT_EQ(lines[8], "<td>　a.txt</td><td align=right>1,234Byte</td>");
     EXPECT_EQ(lines[11], "<td>ファイル数 1 個</td><td align=right>1,234Byte</td>");
-    EXPECT_EQ(lines[20], "<td colspan=\"2\" bgcolor=#00FF00>　　　　ターゲットフォルダ：" + work + "/d2/d3</td>");
+    EXPECT_EQ(lines[20], "<td colspan=\"2\" bgcolor=#00FF00>　　　　ターゲットフォルダ：" + work +
+                             "/d2/d3</td>");
     EXPECT_EQ(lines[23], "<td>　　　　　deep.txt</td><td align=right>1Byte</td>");
     EXPECT_EQ(lines[26], "<td>　　　　ファイル数1 個</td><td align=right>1Byte</td>");
 }

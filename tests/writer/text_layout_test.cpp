@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
 #include "platform/code_page.h"
+#include "support/test_support.h"
 #include "writer/text_layout.h"
 
 namespace kartevo {
@@ -42,14 +42,13 @@ TEST_P(EntabLineTable, TurnsSpacesOnTabStopsIntoTabs) {
     EXPECT_EQ(EntabLine(GetParam().line, GetParam().tab), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, EntabLineTable,
-    ::testing::Values(EntabCase{u"abc     12Byte", 4, u"abc\t\t12Byte"},
-                      EntabCase{u"ab    cd", 4, u"ab\t  cd"},
-                      EntabCase{u"abcdefgh        x", 8, u"abcdefgh\tx"},
-                      EntabCase{u"no spaces", 4, u"no spaces"},
-                      EntabCase{u"ab  c", 4, u"ab  c"},
-                      EntabCase{u"abcd e", 4, u"abcd e"}));
+INSTANTIATE_TEST_SUITE_P(Lines, EntabLineTable,
+                         ::testing::Values(EntabCase{u"abc     12Byte", 4, u"abc\t\t12Byte"},
+                                           EntabCase{u"ab    cd", 4, u"ab\t  cd"},
+                                           EntabCase{u"abcdefgh        x", 8, u"abcdefgh\tx"},
+                                           EntabCase{u"no spaces", 4, u"no spaces"},
+                                           EntabCase{u"ab  c", 4, u"ab  c"},
+                                           EntabCase{u"abcd e", 4, u"abcd e"}));
 
 struct WrapCase {
     std::u16string text;
@@ -59,7 +58,9 @@ struct WrapCase {
 
 class WrapTextTable : public ::testing::TestWithParam<WrapCase> {};
 
-TEST_P(WrapTextTable, CutsAtTheWidth) { EXPECT_EQ(WrapText(GetParam().text, GetParam().width), GetParam().lines); }
+TEST_P(WrapTextTable, CutsAtTheWidth) {
+    EXPECT_EQ(WrapText(GetParam().text, GetParam().width), GetParam().lines);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, WrapTextTable,
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{u"abcdefghij", 4, {u"abcd", u"efgh", u"ij"}},
                       WrapCase{u"abcdefgh", 4, {u"abcd", u"efgh", u""}},
                       WrapCase{u"ab報告書", 5, {u"ab報 ", u"告書"}},  // 報 would cross the edge
-                      WrapCase{u"abcdef", 1, {u"abcd", u"ef"}},      // widths below 4 count as 4
+                      WrapCase{u"abcdef", 1, {u"abcd", u"ef"}},       // widths below 4 count as 4
                       WrapCase{std::u16string(100, u'x'), 4,
                                std::vector<std::u16string>(10, u"xxxx")}));
 

@@ -12,10 +12,11 @@ using test::TempFolder;
 using Lines = std::vector<std::string>;
 
 class TextListTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         t.file("work/docs/a.txt", std::string(1234, 'a'), test::localTime(2024, 5, 1, 12, 0, 0));
-        t.file("work/docs/報告書.doc", std::string(20480, 'b'), test::localTime(2023, 12, 24, 8, 5, 9));
+        t.file("work/docs/報告書.doc", std::string(20480, 'b'),
+               test::localTime(2023, 12, 24, 8, 5, 9));
         docs = t / "work/docs";
         out = t / "out/list.txt";
         t.folder("out");
@@ -55,13 +56,15 @@ TEST_F(TextListTest, WorkedExample) {
 TEST_F(TextListTest, DateAndMd5ColumnsWidenTheLines) {
     h.settings().writeDate = 1;
     const Lines lines = writeAndRead({docs});
-    EXPECT_EQ(lines[0], "-------------------------------- -------------------    ------------------------");
+    EXPECT_EQ(lines[0],
+              "-------------------------------- -------------------    ------------------------");
     EXPECT_EQ(lines[2], "ファイル名                                      Byte    日付");
-    EXPECT_EQ(lines[4], "a.txt                                      1,234Byte    2024.05.01(Wed) 12:00:00");
+    EXPECT_EQ(lines[4],
+              "a.txt                                      1,234Byte    2024.05.01(Wed) 12:00:00");
     h.settings().computeMd5 = 1;
     const Lines withMd5 = writeAndRead({docs});
-    EXPECT_EQ(withMd5[2],
-              "ファイル名                                      Byte    日付" + std::string(24, ' ') + "MD5");
+    EXPECT_EQ(withMd5[2], "ファイル名                                      Byte    日付" +
+                              std::string(24, ' ') + "MD5");
     EXPECT_EQ(withMd5[0].size(), 52u + 28 + 36);
 }
 
@@ -139,7 +142,8 @@ TEST_F(TextListTest, LineEndsAndBreakTags) {
     h.settings().txtLineBreaks = 0;
     h.collect({docs});
     ASSERT_EQ(h.write(out), WriteResult::Written);
-    EXPECT_NE(test::toUtf8(test::readUtf16File(out)).find("-\r\n<br>ターゲット"), std::string::npos);
+    EXPECT_NE(test::toUtf8(test::readUtf16File(out)).find("-\r\n<br>ターゲット"),
+              std::string::npos);
 }
 
 TEST_F(TextListTest, TabsReplaceSpacesOnlyWithAFixedNameWidth) {
@@ -156,7 +160,8 @@ TEST_F(TextListTest, WrappedNamesAndTheNarrowerColumn) {
     h.settings().lineWidth = 30;  // name column 2 * (30 - 20) = 20
     const Lines lines = writeAndRead({docs});
     EXPECT_EQ(lines[0], std::string(20, '-') + " -------------------");
-    const auto first = std::find(lines.begin(), lines.end(), std::string(20, 'n') + std::string(15, ' ') + "1Byte");
+    const auto first = std::find(lines.begin(), lines.end(),
+                                 std::string(20, 'n') + std::string(15, ' ') + "1Byte");
     ASSERT_NE(first, lines.end());
     EXPECT_EQ(*(first + 1), "nnnnn.txt");
     // The folder heading is wrapped at the same width.

@@ -8,7 +8,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class TreeLayoutTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         t.file("data/a.txt", std::string(100, 'a'));
         t.file("data/b.txt", std::string(2048, 'b'));
