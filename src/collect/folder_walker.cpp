@@ -138,7 +138,8 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
         if (!matchesWildcard(ctx_.page.wildcard, name)) continue;
         if (!PassesCharFilter(s, name)) continue;
         if (isHidden(entry.name) && !includeHidden) continue;
-        if (s.resolveShortcuts && followShortcut(fd.get(), entry, own, first, shortcutFolders)) {
+        if (s.resolveShortcuts && followShortcut(fd.get(), entry, folder.text, folderIndex, own,
+                                                 first, shortcutFolders)) {
             if (ctx_.dateRangeFailed) return;
             continue;
         }
@@ -203,7 +204,9 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
     std::reverse(stack.begin() + static_cast<ptrdiff_t>(firstChild), stack.end());
 }
 
-bool FolderWalker::followShortcut(int folderFd, const DirEntry& entry, int32_t& own, int32_t& first,
+bool FolderWalker::followShortcut(int folderFd, const DirEntry& entry,
+                                  std::u16string_view folderText, uint32_t& folderIndex,
+                                  int32_t& own, int32_t& first,
                                   std::vector<std::string>& shortcutFolders) {
     if (entry.kind != EntryKind::Symlink && entry.kind != EntryKind::File) return false;
     FileSystem& fs = ctx_.services.fs;
@@ -215,14 +218,19 @@ bool FolderWalker::followShortcut(int folderFd, const DirEntry& entry, int32_t& 
         shortcutFolders.push_back(target);
         return true;
     }
-    // A file target is described as a dropped shortcut is: the target's name, folder, size, link
-    // and title, with the shortcut's own time and digest.
-    FileStatus own_status;
-    if (!entryStatus(fs, folderFd, entry, own_status)) return true;
+    // A file target is described as a dropped shortcut is (the target's name, size, link and
+    // title, with the shortcut's own time and digest), but it stays in this folder's block.
+    FileStatus ownStatus;
+    if (!entryStatus(fs, folderFd, entry, ownStatus)) return true;
     const DigestSource digest{folderFd, entry.name, entry.kind};
     const int32_t depth = ctx_.job.currentDepth;
-    if (AddStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(own_status), digest, depth,
-                           first, 4 * depth - 4, TitleEncoding::Utf8)) {
+    const std::u16string* shown = nullptr;
+    if (ctx_.job.storingPass) {
+        if (folderIndex == UINT32_MAX) folderIndex = folderRecord(folderText, folderFd);
+        shown = &ctx_.job.folders[folderIndex].folderText;
+    }
+    if (AddStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(ownStatus), digest, depth, first,
+                           4 * depth - 4, TitleEncoding::Utf8, shown)) {
         first = 0;
         ++own;
     }

@@ -38,7 +38,8 @@ class FolderWalker {
     void walkOne(Pending& folder, std::vector<Pending>& stack);
     bool firstVisit(int folderFd);
     // True when the entry was a shortcut and has been dealt with.
-    bool followShortcut(int folderFd, const DirEntry& entry, int32_t& own, int32_t& first,
+    bool followShortcut(int folderFd, const DirEntry& entry, std::u16string_view folderText,
+                        uint32_t& folderIndex, int32_t& own, int32_t& first,
                         std::vector<std::string>& shortcutFolders);
     void storeFile(int folderFd, const DirEntry& entry, std::u16string_view name,
                    uint32_t folderIndex, int32_t& own, int32_t& first);

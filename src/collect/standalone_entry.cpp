@@ -12,7 +12,8 @@ namespace kartevo {
 
 bool AddStandaloneEntry(CollectContext& context, const std::string& path, const FileStatus& status,
                         WallSeconds date, const DigestSource& digest, int32_t depth,
-                        int32_t startsFolder, int32_t widthExtra, TitleEncoding titleEncoding) {
+                        int32_t startsFolder, int32_t widthExtra, TitleEncoding titleEncoding,
+                        const std::u16string* shownFolder) {
     ListJob& job = context.job;
     const SettingsBlock& s = context.settings;
     if (!job.storingPass) {
@@ -31,6 +32,7 @@ bool AddStandaloneEntry(CollectContext& context, const std::string& path, const 
     if (!context.passesDateTest(date)) return false;
 
     FolderRecord texts = namedFileFolder(folder, s, context.services.volumes);
+    if (shownFolder) texts.folderText = *shownFolder;
     ListEntry e;
     e.name = job.texts.add(name);
     e.folder = job.addFolder(std::move(texts.folderText), std::move(texts.linkPrefix));

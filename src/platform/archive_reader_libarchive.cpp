@@ -106,7 +106,35 @@ std::string parenthesised(const char* name) {
 struct RawMember {
     ArchiveMember member;
     int64_t headerPosition;
+    std::string formatName;  // the library's name of the member's format and method
 };
+
+uint32_t le16(const unsigned char* p) {
+    return p[0] | (p[1] << 8);
+}
+
+// The packed size of the LHA member whose header starts at `position`. It stands at offset 7
+// of every header; in a level-1 header it also counts the extended headers that follow the
+// base header, which are taken off again.
+std::optional<uint64_t> lhaPackedSize(int fd, int64_t position) {
+    unsigned char header[22];
+    if (::pread(fd, header, sizeof header, position) != sizeof header) return std::nullopt;
+    uint64_t packed = le32(header + 7);
+    if (header[20] != 1) return packed;
+    // Level 1: the base header (its length in byte 0, plus 2) ends with the size of the first
+    // extended header; each extended header ends with the size of the next one.
+    int64_t at = position + header[0] + 2 - 2;
+    unsigned char sizeField[2];
+    for (int chained = 0; chained < 256; ++chained) {
+        if (::pread(fd, sizeField, 2, at) != 2) return std::nullopt;
+        const uint32_t next = le16(sizeField);
+        if (next == 0) return packed;
+        if (next < 3 || next > packed) return std::nullopt;
+        packed -= next;
+        at += next;  // the next size field ends the extended header that starts after this one
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -149,6 +177,11 @@ std::optional<ArchiveListing> readArchiveMembers(int folderFd, const std::string
             archive_entry_size_is_set(entry) ? static_cast<uint64_t>(archive_entry_size(entry)) : 0;
         if (archive_entry_mtime_is_set(entry)) m.member.modified = archive_entry_mtime(entry);
         rawFormat = archive_format(a) == ARCHIVE_FORMAT_RAW;
+        if (rawFormat && archive_filter_code(a, 0) == ARCHIVE_FILTER_NONE) {
+            damaged = true;  // any file reads as "raw": without compression it is no archive
+            break;
+        }
+        m.formatName = archive_format_name(a) ? archive_format_name(a) : "";
         if (family == ArchiveFamily::Lha) {
             const char* format = archive_format_name(a);
             m.member.method = format && std::strncmp(format, "lha ", 4) == 0 ? format + 4 : "";
@@ -187,12 +220,23 @@ std::optional<ArchiveListing> readArchiveMembers(int folderFd, const std::string
             m.method = zipMethodName(d->second.method);
             m.ratioPerMille = ratioOf(d->second.compressedSize, d->second.size);
         }
+        // Without a usable directory (a damaged file read from its local headers), each local
+        // header still tells the method, and the packed size unless it follows the data.
+        for (size_t i = 0; !same && i < raw.size(); ++i) {
+            ArchiveMember& m = raw[i].member;
+            unsigned char local[30];
+            if (::pread(fd.get(), local, sizeof local, raw[i].headerPosition) == sizeof local &&
+                le32(local) == 0x04034b50) {
+                m.method = zipMethodName(static_cast<uint16_t>(le16(local + 8)));
+                if (!(le16(local + 6) & 0x8)) m.ratioPerMille = ratioOf(le32(local + 18), m.size);
+            } else {
+                m.method = parenthesised(raw[i].formatName.c_str());
+            }
+        }
     } else if (family == ArchiveFamily::Lha) {
-        // The packed size stands at offset 7 of every LHA header, whatever its level.
         for (auto& m : raw) {
-            unsigned char header[11];
-            if (::pread(fd.get(), header, sizeof header, m.headerPosition) == sizeof header)
-                m.member.ratioPerMille = ratioOf(le32(header + 7), m.member.size);
+            if (const auto packed = lhaPackedSize(fd.get(), m.headerPosition))
+                m.member.ratioPerMille = ratioOf(*packed, m.member.size);
         }
     } else if (family == ArchiveFamily::Tar && rawFormat) {
         // A lone compressed file: its member is the file without its ending; gzip keeps the

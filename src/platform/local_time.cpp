@@ -92,6 +92,11 @@ WallSeconds wallFromCivil(int64_t year, int month, int day, int hour, int minute
 }
 
 WallSeconds LocalTimeConverter::toWall(time_t utc) {
+    // Times beyond the years 1 to 9999 (only a damaged settings file holds them) are taken as
+    // those limits, so that no arithmetic below can overflow.
+    constexpr time_t kFirst = -62135596800;  // 0001-01-01 00:00:00 UTC
+    constexpr time_t kLast = 253402300799;   // 9999-12-31 23:59:59 UTC
+    utc = utc < kFirst ? kFirst : (utc > kLast ? kLast : utc);
     const int64_t hour = floorDiv(utc, 3600);
     Slot& slot = slots_[static_cast<uint64_t>(hour) % kSlots];
     if (slot.hour == hour) return utc + slot.offset;

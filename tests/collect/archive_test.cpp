@@ -110,6 +110,16 @@ TEST(ArchiveMembers, ZipWithMethodsAndRatios) {
     EXPECT_EQ(listing->members[2].size, 40u);
 }
 
+TEST(ArchiveMembers, ZipWithoutItsDirectoryTakesMethodsFromTheLocalHeaders) {
+    test::TempFolder t;
+    const auto listing = readArchiveMembers(
+        AT_FDCWD, t.file("cut.zip", kZip.substr(0, kZip.size() - 30)), ArchiveFamily::Zip);
+    if (!listing) GTEST_SKIP() << "this libarchive refuses a ZIP without its directory";
+    ASSERT_FALSE(listing->members.empty());
+    EXPECT_EQ(listing->members[0].method, "Deflated");
+    EXPECT_EQ(listing->members[0].ratioPerMille, 10 * 1000 / 23);
+}
+
 TEST(ArchiveMembers, DamagedArchivesNeverCrashAndListNothing) {
     test::TempFolder t;
     std::mt19937 random(11);
@@ -124,6 +134,9 @@ TEST(ArchiveMembers, DamagedArchivesNeverCrashAndListNothing) {
         ::close(fd);
     }
     EXPECT_FALSE(readArchiveMembers(AT_FDCWD, t.file("text.zip", "just text"), ArchiveFamily::Zip));
+    for (const char* name : {"text.tar", "text.gz", "text.bz2"})
+        EXPECT_FALSE(readArchiveMembers(AT_FDCWD, t.file(name, "just text\n"), ArchiveFamily::Tar))
+            << name;
     EXPECT_FALSE(readArchiveMembers(
         AT_FDCWD, t.file("empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')),
         ArchiveFamily::Zip));

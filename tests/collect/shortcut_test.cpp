@@ -132,7 +132,8 @@ TEST_F(FollowedShortcuts, FileTargetTakesTheShortcutsTimeAndDigest) {
     ASSERT_EQ(h.names(), (Names{"b.txt", "file.dat", "x.txt"}));
     const ListEntry& e = h.job.entries[1];
     EXPECT_EQ(e.size, 6);
-    EXPECT_EQ(h.folderTextOf(1), t / "elsewhere");
+    EXPECT_EQ(h.folderTextOf(1), t / "root");  // the entry stays in the block of its folder
+    EXPECT_EQ(test::toUtf8(h.job.linkPath(e)), t / "elsewhere/file.dat");
     EXPECT_EQ(test::toUtf8(h.job.dateText(e)), "2022.02.02(Wed) 00:00:00");
     MD5 linkText;
     const std::string target = t / "elsewhere/file.dat";

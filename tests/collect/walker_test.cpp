@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 
 #include "support/harness.h"
 
@@ -204,6 +205,15 @@ TEST_F(WalkerTest, RangeStartingAfterItsEndStopsTheRunWithAMessage) {
     EXPECT_EQ(h.settings().dateRangeEnabled, 0);
     EXPECT_TRUE(h.job.cancelled);
     EXPECT_EQ(h.job.storingPass, 0);
+}
+
+TEST_F(WalkerTest, RangeFromTheEdgesOfTimeAdmitsEveryFile) {
+    h.settings().dateRangeEnabled = 1;
+    h.settings().rangeStartDate = h.settings().rangeStartTime = std::numeric_limits<int64_t>::min();
+    h.settings().rangeEndDate = h.settings().rangeEndTime = std::numeric_limits<int64_t>::max();
+    h.collect({root()});
+    EXPECT_EQ(h.names(), (Names{"a.TXT", "b.txt", "c.log", "d.txt"}));
+    EXPECT_TRUE(h.ui.messages.empty());
 }
 
 TEST_F(WalkerTest, CharacterFilterAppliesToWalkedFilesOnly) {

@@ -177,6 +177,20 @@ class ArchiveListing(unittest.TestCase):
                                             "utf8名前.txt": (1, "2001-02-03 04:05:06")})
         self.assertEqual(listed["sj.lzh"], {"報告書.txt": (5, "2001-02-03 04:05:06")})
 
+    def test_lzh_level1_ratio_leaves_out_extended_headers(self):
+        # Level 1: the packed size field counts the extended headers that follow the base header.
+        name = b"one.txt"
+        data = b"hello"
+        extension = b"\x54" + struct.pack("<I", 981173106) + struct.pack("<H", 0)  # time, last
+        header = b"-lh0-" + struct.pack("<IIHHBB", len(data) + len(extension), len(data), 0x20A3, 0x2A43, 0x20, 1)
+        header += bytes([len(name)]) + name + struct.pack("<H", 0) + b"U" + struct.pack("<H", len(extension))
+        with open(os.path.join(self.arcs, "level1.lzh"), "wb") as handle:
+            handle.write(bytes([len(header), sum(header) & 0xFF]) + header + extension + data + b"\0")
+        self.listed()
+        with open(os.path.join(self.work, "list.csv"), "rb") as handle:
+            text = handle.read().decode("utf-16-le")
+        self.assertIn('"5(100.0%[-lh0-])Byte"', text)
+
     def test_damaged_empty_and_pretended_archives_are_plain_files(self):
         run("zip", "-qr", os.path.join(self.work, "good.zip"), ".", cwd=self.src)
         with open(os.path.join(self.work, "good.zip"), "rb") as handle:
@@ -189,6 +203,9 @@ class ArchiveListing(unittest.TestCase):
             "cut.tar.gz": b"\x1f\x8b\x08\x00" + os.urandom(64),
             "garbage.lzh": b"\x20\x00-lh5-" + os.urandom(200),
             "zero.cab": b"",
+            "text.tar": b"just text\n",
+            "text.gz": b"just text\n",
+            "text.bz2": b"just text\n",
         }
         for name, data in samples.items():
             with open(os.path.join(self.arcs, name), "wb") as handle:
