@@ -21,6 +21,13 @@ class CodePage932 {
 
     // Appends the CP932 bytes of a unit that byteLength() says CP932 holds.
     void appendBytes(std::string& out, char16_t unit) const;
+    // Writes those bytes at `out` and returns the position after them.
+    char* putBytes(char* out, char16_t unit) const {
+        const uint16_t b = bytes_[unit];
+        if (length_[unit] == 2) *out++ = static_cast<char>(b >> 8);
+        *out++ = static_cast<char>(b & 0xFF);
+        return out;
+    }
 
     // Decodes CP932 bytes; undecodable bytes become U+FFFD.
     std::u16string decode(std::string_view bytes) const;

@@ -29,7 +29,8 @@ class CsvListWriter {
 
   private:
     // One row of the list's columns ([folder,] name, size, date[, MD5]) filled from the left;
-    // the size column carries "Byte" after its value.
+    // the size column carries "Byte" after its value. Values are escaped here (labels,
+    // counts and sizes hold no double quote, so escaping them changes nothing).
     void row(std::initializer_list<std::u16string_view> values) {
         const size_t columns = 3 + (hasFolder_ ? 1 : 0) + (hasMd5_ ? 1 : 0);
         const size_t sizeColumn = hasFolder_ ? 2 : 1;
@@ -38,7 +39,12 @@ class CsvListWriter {
         for (size_t i = 0; i < columns; ++i) {
             if (i > 0) line_ += u',';
             line_ += u'"';
-            if (value != values.end()) line_ += *value++;
+            if (value != values.end()) {
+                for (char16_t c : *value++) {
+                    if (c == u'"') line_ += u'"';
+                    line_ += c;
+                }
+            }
             if (i == sizeColumn) line_ += u"Byte";
             line_ += u'"';
         }
@@ -125,7 +131,7 @@ WriteResult CsvListWriter::write(const std::string& path) {
     bool started = false;
     bool headingDone = false;
     std::u16string_view currentFolder;
-    std::u16string date;
+    std::u16string date, folderAndName;
     for (size_t i = 0; i < job_.entries.size(); ++i) {
         const ListEntry& e = job_.entries[i];
         const std::u16string_view folder = job_.folderText(e);
@@ -140,7 +146,7 @@ WriteResult CsvListWriter::write(const std::string& path) {
                 if (!headingDone && !append) heading(true);
                 headingDone = true;
                 // The folder's row shows the folder's own sum.
-                labelRow(Escape(folder), sizeText(blockSize(job_, i)));
+                labelRow(folder, sizeText(blockSize(job_, i)));
                 job_.folderFileCount = 0;
                 job_.folderSize = 0;
             }
@@ -148,20 +154,19 @@ WriteResult CsvListWriter::write(const std::string& path) {
         currentFolder = folder;
         if (e.name.empty()) continue;
         if (mode != 1) {
-            const std::u16string escapedFolder = Escape(folder);
-            std::u16string name = Escape(e.name);
-            if (s_.writeTargetFolder && (mode == 2 || !hasFolder_))
-                name = escapedFolder + u"/" + name;
+            std::u16string_view name = e.name;
+            if (s_.writeTargetFolder && (mode == 2 || !hasFolder_)) {
+                folderAndName.assign(folder);
+                folderAndName += u'/';
+                folderAndName += e.name;
+                name = folderAndName;
+            }
             date.clear();
             if (e.date != ListEntry::kNoDate) appendDateText(date, e.date);
-            const std::u16string size = Escape(e.sizeText);
-            const std::u16string escapedDate = Escape(date);
-            const std::u16string md5 = Escape(e.md5);
             if (hasFolder_)
-                row({s_.writeTargetFolder ? std::u16string_view(escapedFolder) : u"", name, size,
-                     escapedDate, md5});
+                row({s_.writeTargetFolder ? folder : u"", name, e.sizeText, date, e.md5});
             else
-                row({name, size, escapedDate, md5});
+                row({name, e.sizeText, date, e.md5});
             job_.folderFileCount += 1;
         }
         job_.folderSize += static_cast<uint64_t>(e.size);

@@ -56,7 +56,7 @@ class HtmlListWriter {
     }
     void buildRowCells();
     // The cells of one row, filled from the left; missing values give empty cells.
-    std::u16string cells(std::initializer_list<std::u16string_view> values) const;
+    const std::u16string& cells(std::initializer_list<std::u16string_view> values);
     void row(std::initializer_list<std::u16string_view> values) {
         line(u"<tr>");
         line(cells(values));
@@ -79,6 +79,7 @@ class HtmlListWriter {
     ListOutput& out_;
     TreePrefix tree_;
     std::vector<Cell> rowCells_;
+    std::u16string cells_;  // the cells of the row being written
     int columnSet_ = 0;
 };
 
@@ -94,8 +95,9 @@ void HtmlListWriter::buildRowCells() {
     if (s_.computeMd5) rowCells_.push_back({u"<td" + attributes + u">", u"</td>"});
 }
 
-std::u16string HtmlListWriter::cells(std::initializer_list<std::u16string_view> values) const {
-    std::u16string text;
+const std::u16string& HtmlListWriter::cells(std::initializer_list<std::u16string_view> values) {
+    std::u16string& text = cells_;
+    text.clear();
     auto value = values.begin();
     for (const Cell& cell : rowCells_) {
         text += cell.open;

@@ -10,14 +10,18 @@ namespace {
 
 constexpr size_t kFlushBytes = 1 << 20;
 
-void appendReference(std::string& out, char16_t unit) {
+// "&#x" four lower-case hexadecimal digits and ";": a unit CP932 cannot hold.
+char* putReference(char* out, char16_t unit) {
     static const char kHex[] = "0123456789abcdef";
-    out += "&#x";
-    out.push_back(kHex[(unit >> 12) & 0xF]);
-    out.push_back(kHex[(unit >> 8) & 0xF]);
-    out.push_back(kHex[(unit >> 4) & 0xF]);
-    out.push_back(kHex[unit & 0xF]);
-    out.push_back(';');
+    *out++ = '&';
+    *out++ = '#';
+    *out++ = 'x';
+    *out++ = kHex[(unit >> 12) & 0xF];
+    *out++ = kHex[(unit >> 8) & 0xF];
+    *out++ = kHex[(unit >> 4) & 0xF];
+    *out++ = kHex[unit & 0xF];
+    *out++ = ';';
+    return out;
 }
 
 }  // namespace
@@ -38,13 +42,17 @@ void ListOutput::write(std::u16string_view text) {
     if (!file_) return;
     const size_t before = pending_.size();
     if (ansiWithReferences) {
+        // Room for the longest form (a reference of 8 bytes) of every unit, cut back after.
         const CodePage932& cp = CodePage932::instance();
+        pending_.resize(before + text.size() * 8);
+        char* at = pending_.data() + before;
         for (char16_t unit : text) {
             if (unit != 0 && cp.byteLength(unit) == 0)
-                appendReference(pending_, unit);
+                at = putReference(at, unit);
             else
-                cp.appendBytes(pending_, unit);
+                at = cp.putBytes(at, unit);
         }
+        pending_.resize(static_cast<size_t>(at - pending_.data()));
     } else {
         const size_t at = pending_.size();
         pending_.resize(at + text.size() * 2);
