@@ -19,7 +19,6 @@ struct SaveDialogRequest {
 struct ProgressView {
     uint32_t entryCount = 0;
     int32_t expectedCount = 0;  // 0 while counting
-    bool computeMd5 = false;
     std::u16string statusText;
     std::u16string digestProgressText;
 };

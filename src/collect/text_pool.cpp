@@ -12,7 +12,6 @@ std::u16string_view TextPool::add(std::u16string_view text) {
         if (chunks_.size() == 1) firstChunkUnits_ = size;
         capacity_ = size;
         used_ = 0;
-        reservedUnits_ += size;
     }
     char16_t* at = chunks_.back().get() + used_;
     std::copy(text.begin(), text.end(), at);
@@ -25,7 +24,6 @@ void TextPool::clear() {
     chunks_.resize(1);
     capacity_ = firstChunkUnits_;
     used_ = 0;
-    reservedUnits_ = capacity_;
 }
 
 }  // namespace kartevo

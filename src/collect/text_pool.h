@@ -16,7 +16,6 @@ class TextPool {
     std::u16string_view add(std::u16string_view text);
     // Forgets every text but keeps the first chunk for reuse.
     void clear();
-    size_t bytesReserved() const { return reservedUnits_ * sizeof(char16_t); }
 
   private:
     size_t chunkUnits_;
@@ -24,7 +23,6 @@ class TextPool {
     size_t used_ = 0;
     size_t capacity_ = 0;
     size_t firstChunkUnits_ = 0;
-    size_t reservedUnits_ = 0;
 };
 
 }  // namespace kartevo

@@ -46,12 +46,6 @@ int CodePage932::width(std::u16string_view text) const {
     return w;
 }
 
-void CodePage932::appendBytes(std::string& out, char16_t unit) const {
-    const uint16_t b = bytes_[unit];
-    if (length_[unit] == 2) out.push_back(static_cast<char>(b >> 8));
-    out.push_back(static_cast<char>(b & 0xFF));
-}
-
 std::u16string CodePage932::decode(std::string_view bytes) const {
     std::u16string result;
     iconv_t cd = iconv_open("UTF-16LE", "CP932");

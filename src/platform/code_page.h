@@ -19,9 +19,8 @@ class CodePage932 {
     int width(char16_t unit) const { return length_[unit] == 2 ? 2 : 1; }
     int width(std::u16string_view text) const;
 
-    // Appends the CP932 bytes of a unit that byteLength() says CP932 holds.
-    void appendBytes(std::string& out, char16_t unit) const;
-    // Writes those bytes at `out` and returns the position after them.
+    // Writes the CP932 bytes of a unit that byteLength() says CP932 holds at `out`, and returns
+    // the position after them.
     char* putBytes(char* out, char16_t unit) const {
         const uint16_t b = bytes_[unit];
         if (length_[unit] == 2) *out++ = static_cast<char>(b >> 8);

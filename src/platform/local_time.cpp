@@ -134,16 +134,4 @@ std::u16string dateText(WallSeconds wall) {
     return out;
 }
 
-std::u16string datePart(WallSeconds wall) {
-    std::u16string out;
-    appendDate(out, civilFromWall(wall));
-    return out;
-}
-
-std::u16string timePart(WallSeconds wall) {
-    std::u16string out;
-    appendTime(out, civilFromWall(wall));
-    return out;
-}
-
 }  // namespace kartevo

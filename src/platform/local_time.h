@@ -37,8 +37,5 @@ class LocalTimeConverter {
 // "2024.05.01(Wed) 12:00:00": 24 characters for years 1000 to 9999.
 void appendDateText(std::u16string& out, WallSeconds wall);
 std::u16string dateText(WallSeconds wall);
-// "2024.05.01(Wed)" and " 12:00:00", the two halves of the date text.
-std::u16string datePart(WallSeconds wall);
-std::u16string timePart(WallSeconds wall);
 
 }  // namespace kartevo

@@ -96,15 +96,4 @@ bool SettingsFiles::createProfileIndex() const {
     return writeFileAtomically(fs_, profileIndexFileName(), &record, sizeof record);
 }
 
-std::u16string SettingsFiles::profileName(int profile) const {
-    if (profile < 0) return {};
-    UniqueFd fd = fs_.openForReading(FileSystem::kCurrentFolder, profileIndexFileName());
-    if (!fd.valid()) return {};
-    ProfileRecord record{};
-    const auto offset = static_cast<off_t>(profile) * static_cast<off_t>(sizeof record);
-    if (::pread(fd.get(), &record, sizeof record, offset) != static_cast<ssize_t>(sizeof record))
-        return {};
-    return std::u16string(fieldText(record.name));
-}
-
 }  // namespace kartevo

@@ -35,8 +35,6 @@ class SettingsFiles {
 
     bool profileIndexExists() const;
     bool createProfileIndex() const;  // the single record {0, "無題"}
-    // The name of profile p from the index; empty when the index or the record is missing.
-    std::u16string profileName(int profile) const;
 
   private:
     std::string path(const std::string& name) const { return folder_ + "/" + name; }

@@ -13,8 +13,6 @@ TEST(DateText, HasTheFixedLayoutWithEnglishWeekdays) {
     EXPECT_EQ(dateText(wallFromCivil(2024, 5, 1, 12, 0, 0)), u"2024.05.01(Wed) 12:00:00");
     EXPECT_EQ(dateText(wallFromCivil(2000, 2, 29, 23, 59, 59)), u"2000.02.29(Tue) 23:59:59");
     EXPECT_EQ(dateText(wallFromCivil(1969, 12, 31, 0, 0, 1)), u"1969.12.31(Wed) 00:00:01");
-    EXPECT_EQ(datePart(wallFromCivil(2021, 5, 15, 14, 51, 58)), u"2021.05.15(Sat)");
-    EXPECT_EQ(timePart(wallFromCivil(2021, 5, 15, 14, 51, 58)), u" 14:51:58");
 }
 
 // The cached conversion must agree with the C library in a zone with daylight saving time,

@@ -53,8 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CodePage932, EncodesAndDecodes) {
     const CodePage932& cp = CodePage932::instance();
-    std::string bytes;
-    for (char16_t c : std::u16string(u"表ｱa")) cp.appendBytes(bytes, c);
+    std::string bytes(8, '\0');
+    char* end = bytes.data();
+    for (char16_t c : std::u16string(u"表ｱa")) end = cp.putBytes(end, c);
+    bytes.resize(static_cast<size_t>(end - bytes.data()));
     EXPECT_EQ(bytes,
               "\x95\x5C\xB1"
               "a");
