@@ -1,7 +1,5 @@
 #include "settings/settings_files.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
 namespace kartevo {
