@@ -1,13 +1,8 @@
 #include "collect/list_run.h"
 
-#include <algorithm>
-
 #include "collect/archive_expander.h"
-#include "collect/explorer_key.h"
 #include "collect/folder_text.h"
-#include "collect/page_title.h"
 #include "collect/shortcut.h"
-#include "collect/size_text.h"
 #include "collect/standalone_entry.h"
 #include "platform/utf.h"
 

@@ -11,6 +11,7 @@
 
 #include "update/base64.h"
 #include "update/error_name.h"
+#include "update/file_ops.h"
 #include "update/response_parser.h"
 
 namespace kartevo::update {
@@ -46,16 +47,6 @@ std::string textBody(std::string_view bytes) {
         out += ch;
     }
     return out;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 namespace kartevo::update {
 
+// Writes all of `bytes` to the open descriptor; false on an error.
+bool writeAll(int fd, std::string_view bytes);
+
 class FileOps {
   public:
     virtual ~FileOps() = default;

@@ -8,7 +8,6 @@
 #include "update/file_ops.h"
 
 namespace kartevo::update {
-namespace {
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -19,6 +18,8 @@ bool writeAll(int fd, std::string_view bytes) {
     }
     return true;
 }
+
+namespace {
 
 // Writes `bytes` to a fresh temporary file beside `path`, then renames it over `path`.
 bool replaceWith(const std::string& path, std::string_view bytes, mode_t mode) {

@@ -42,6 +42,8 @@ class TextListWriter {
     void writeLine(std::u16string_view text, LineKind kind);
     void writeRule() { writeLine(rule_, LineKind::Entab); }
     void prefix(std::u16string& out, int levels, int kind, size_t index, bool firstPiece);
+    // A count text with a size in the size column (the count alone with namesOnly).
+    void writeCountLine(std::u16string_view count, uint64_t size);
     void writeTotalLine();
     void writeCapacityLines();
     // The total of the block before entry `index` (kind 3), or of the last block (kind 4).
@@ -115,16 +117,18 @@ void TextListWriter::prefix(std::u16string& out, int levels, int kind, size_t in
     if (tree_on_) tree_.append(out, levels, kind, 1, index, firstPiece);
 }
 
-void TextListWriter::writeTotalLine() {
-    const std::u16string count = totalCountText(job_);
+void TextListWriter::writeCountLine(std::u16string_view count, uint64_t size) {
     line_.clear();
     if (s_.namesOnly) {
         name_.fill(line_, count);
     } else {
-        const std::u16string size = formatSize(job_.totalSize);
-        ComposeColumns(line_, {{&name_, count}, {&size_, size}});
+        ComposeColumns(line_, {{&name_, count}, {&size_, formatSize(size)}});
     }
     writeLine(line_, LineKind::Entab);
+}
+
+void TextListWriter::writeTotalLine() {
+    writeCountLine(totalCountText(job_), job_.totalSize);
 }
 
 void TextListWriter::writeCapacityLines() {
@@ -143,14 +147,7 @@ void TextListWriter::writeFolderTotal(std::optional<size_t> index, int kind) {
     std::u16string text;
     if (index) prefix(text, job_.entries[*index].depth - 1, kind, *index, true);
     text += folderCountText(job_.folderFileCount);
-    line_.clear();
-    if (s_.namesOnly) {
-        name_.fill(line_, text);
-    } else {
-        const std::u16string size = formatSize(job_.folderSize);
-        ComposeColumns(line_, {{&name_, text}, {&size_, size}});
-    }
-    writeLine(line_, LineKind::Entab);
+    writeCountLine(text, job_.folderSize);
     job_.folderFileCount = 0;
     job_.folderSize = 0;
 }
