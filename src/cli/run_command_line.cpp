@@ -1,16 +1,16 @@
 #include "cli/run_command_line.h"
 
 #include <memory>
+#include <optional>
 
 #include "cli/command_line.h"
 #include "collect/archive_contents.h"
-#include "collect/list_run.h"
 #include "platform/instance_lock.h"
 #include "platform/program_folder.h"
 #include "platform/utf.h"
 #include "settings/settings_files.h"
 #include "settings/startup_load.h"
-#include "writer/write_list.h"
+#include "writer/make_list.h"
 
 namespace kartevo {
 
@@ -21,39 +21,28 @@ void needsWindows(Interaction& ui, std::u16string_view what) {
                    MessageIcon::Error);
 }
 
-// With dropDateRangeEnabled the run lists the files of the last dropDateRangeDays days up to
-// this second; the range pickers get their values back afterwards.
-class DropDateRange {
-  public:
-    DropDateRange(SettingsBlock& s, time_t now) : s_(s), saved_(s) {
-        if (!s.dropDateRangeEnabled) return;
-        s.dateRangeEnabled = 1;
-        s.rangeEndDate = s.rangeEndTime = now;
-        s.rangeStartDate = s.rangeStartTime =
-            now - static_cast<time_t>(s.dropDateRangeDays) * 24 * 3600;
+// The list file of a command-line run: -F (or the last list file) in -O (or the last list
+// folder). Nothing when that folder does not exist or no name is known; the person has been
+// told.
+std::optional<std::string> listFileOf(const CommandLine& line, const SettingsBlock& s,
+                                      CommandLineEnvironment& env) {
+    const bool folderGiven = line.outputFolder && !line.outputFolder->empty();
+    const std::string folder = folderGiven ? absolutePath(*line.outputFolder, env.startFolder)
+                                           : utf16ToUtf8(fieldText(s.lastOutputFolder));
+    if (folder.empty() || !env.fs.isFolder(folder)) {
+        env.ui.showMessage(u"出力フォルダが見つかりません。\n" + utf8ToUtf16(folder), u"Kartevo",
+                           MessageIcon::Error);
+        return std::nullopt;
     }
-    ~DropDateRange() {
-        if (!s_.dropDateRangeEnabled) return;
-        s_.dateRangeEnabled = saved_.dateRangeEnabled;
-        s_.rangeStartDate = saved_.rangeStartDate;
-        s_.rangeStartTime = saved_.rangeStartTime;
-        s_.rangeEndDate = saved_.rangeEndDate;
-        s_.rangeEndTime = saved_.rangeEndTime;
+    const bool nameGiven = line.outputFileName && !line.outputFileName->empty();
+    const std::string fileName =
+        nameGiven ? *line.outputFileName : utf16ToUtf8(fieldText(s.lastOutputFile));
+    if (fileName.empty()) {
+        env.ui.showMessage(u"出力ファイル名がありません。", u"Kartevo", MessageIcon::Error);
+        return std::nullopt;
     }
-
-  private:
-    SettingsBlock& s_;
-    struct Saved {
-        int32_t dateRangeEnabled;
-        int64_t rangeStartDate, rangeStartTime, rangeEndDate, rangeEndTime;
-        explicit Saved(const SettingsBlock& s)
-            : dateRangeEnabled(s.dateRangeEnabled),
-              rangeStartDate(s.rangeStartDate),
-              rangeStartTime(s.rangeStartTime),
-              rangeEndDate(s.rangeEndDate),
-              rangeEndTime(s.rangeEndTime) {}
-    } saved_;
-};
+    return absolutePath(fileName, folder);
+}
 
 }  // namespace
 
@@ -88,42 +77,31 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineEnvironment&
         normaliseForDisplay(*record);
     }
     if (line.paths.empty()) return 0;
-    if (line.showSaveDialog) {
+    if (line.showSaveDialog && !env.ui.hasWindows()) {
         needsWindows(env.ui, u"保存ダイアログ(-S)");
         return 1;
     }
 
-    ListJob job;
-    job.reset();
-    job.ui = &env.ui;
-    job.depthLimit = depthLimitOf(*record);
+    ListRequest request;
+    request.start = RunStart::CommandLine;
     for (const auto& path : line.paths)
-        job.paths.push_back(path.empty() ? path : absolutePath(path, env.startFolder));
-    job.lastArgument = job.paths.back();
-    if (line.outputFolder) {
-        job.outputFolder = absolutePath(*line.outputFolder, env.startFolder);
-        if (!env.fs.isFolder(job.outputFolder)) {
-            env.ui.showMessage(u"出力フォルダが見つかりません。\n" + utf8ToUtf16(job.outputFolder),
-                               u"Kartevo", MessageIcon::Error);
-            return 1;
-        }
+        request.paths.push_back(path.empty() ? path : absolutePath(path, env.startFolder));
+    if (line.backColor) request.backColorOverride = utf8ToUtf16(*line.backColor);
+    // An empty last path ("" on the command line) asks for the save dialog, as -S does.
+    if (record->saveToClipboard) {
+        request.destination = ListDestination::clipboard();
+    } else if (line.showSaveDialog || line.paths.back().empty()) {
+        request.destination = ListDestination::saveDialog();
+    } else {
+        const auto path = listFileOf(line, *record, env);
+        if (!path) return 1;
+        request.destination = ListDestination::file(*path);
     }
-    if (line.outputFileName) job.outputFileName = *line.outputFileName;
-    if (line.backColor) job.backColorOverride = utf8ToUtf16(*line.backColor);
 
-    BasicPageOptions page;
     ArchiveContents archives;
-    CollectServices services{env.fs, env.volumes, env.ui, &archives};
-    {
-        DropDateRange dropRange(*record, env.clock.now());
-        CollectContext context(job, *record, page, services, RunStart::CommandLine);
-        ListRun(context).runPasses();
-    }
-    env.ui.endProgress();
-    if (job.cancelled) return 0;
-
-    WriterContext writer{job, *record, page, env.fs, env.volumes, env.ui};
-    return WriteList(writer) == WriteResult::Failed ? 1 : 0;
+    ListServices services{env.fs, env.volumes, env.ui, env.clock, &archives};
+    const ListResult result = makeList(request, *record, services);
+    return result.outcome == ListOutcome::Failed ? 1 : 0;
 }
 
 }  // namespace kartevo

@@ -9,9 +9,10 @@
 
 namespace kartevo {
 
-TerminalInteraction::TerminalInteraction(std::FILE* input, std::FILE* errors)
+TerminalInteraction::TerminalInteraction(std::FILE* input, std::FILE* errors, std::FILE* output)
     : input_(input),
       errors_(errors),
+      output_(output),
       inputIsTerminal_(::isatty(::fileno(input)) != 0),
       errorsAreTerminal_(::isatty(::fileno(errors)) != 0) {}
 
@@ -82,6 +83,12 @@ void TerminalInteraction::showProgress(const ProgressView& progress) {
 
 void TerminalInteraction::endProgress() {
     clearProgress();
+}
+
+bool TerminalInteraction::putOnClipboard(std::u16string_view text) {
+    const std::string bytes = utf16ToUtf8(text);
+    return std::fwrite(bytes.data(), 1, bytes.size(), output_) == bytes.size() &&
+           std::fflush(output_) == 0;
 }
 
 }  // namespace kartevo

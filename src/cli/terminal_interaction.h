@@ -8,16 +8,19 @@ namespace kartevo {
 
 // The person reached through the terminal: messages on standard error, questions asked on
 // the terminal when standard input is one (answered No otherwise), progress as one line on
-// standard error when it is a terminal.
+// standard error when it is a terminal. A terminal has no clipboard: a list meant for it
+// goes to standard output as UTF-8, to be piped.
 class TerminalInteraction : public Interaction {
   public:
-    TerminalInteraction(std::FILE* input = stdin, std::FILE* errors = stderr);
+    TerminalInteraction(std::FILE* input = stdin, std::FILE* errors = stderr,
+                        std::FILE* output = stdout);
 
     void showMessage(std::u16string_view text, std::u16string_view caption,
                      MessageIcon icon) override;
     bool askYesNo(std::u16string_view text, std::u16string_view caption) override;
     void showProgress(const ProgressView& progress) override;
     void endProgress() override;
+    bool putOnClipboard(std::u16string_view text) override;
 
     // The Yes answers of a terminal: "y" or "yes" in any case, or "はい".
     static bool isYes(std::string answer);
@@ -27,6 +30,7 @@ class TerminalInteraction : public Interaction {
 
     std::FILE* input_;
     std::FILE* errors_;
+    std::FILE* output_;
     bool inputIsTerminal_;
     bool errorsAreTerminal_;
     bool progressShown_ = false;

@@ -9,13 +9,6 @@ void ListJob::reset() {
     entryCount = 0;
     emptyFolderCount = 0;
     totalSize = 0;
-    folderFileCount = 0;
-    folderSize = 0;
-    outputFolder.clear();
-    outputFileName.clear();
-    lastArgument.clear();
-    backColorOverride.clear();
-    showSaveDialog = 0;
     archiveSizeTextWidth = 0;
     capacityRequested = 0;  // a run asks for capacity lines anew
     capacityDrive.clear();

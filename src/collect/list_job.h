@@ -1,6 +1,6 @@
 #pragma once
-// The run-wide state of one list run: its paths, the entries gathered, the counters the
-// progress display and the writer read, and the command-line values.
+// The run-wide state of one list run: its paths, the entries gathered and the counters the
+// progress display and the writer read.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -34,17 +34,6 @@ struct ListJob {
     int32_t archiveSizeTextWidth = 0;
     int32_t capacityRequested = 0;
     std::string capacityDrive;
-
-    // Command-line values; empty and 0 in every other run.
-    std::string outputFolder;
-    std::string outputFileName;
-    std::string lastArgument;
-    std::u16string backColorOverride;
-    int32_t showSaveDialog = 0;
-
-    // The writer's per-folder counters.
-    int32_t folderFileCount = 0;
-    uint64_t folderSize = 0;
 
     std::u16string statusText;
     std::u16string digestProgressText;

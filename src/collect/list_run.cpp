@@ -38,17 +38,41 @@ void ListRun::runPasses() {
             job.entryCount = 0;
             job.emptyFolderCount = 0;
             job.totalSize = 0;
-            job.folderFileCount = 0;
-            job.folderSize = 0;
         }
         ctx_.walkedFolders.clear();
         for (const auto& path : job.paths) {
             if (job.cancelled) break;
             job.pump();
-            takePath(path);
+            if (ctx_.start == RunStart::MultiFolder || ctx_.start == RunStart::WholeDrive)
+                walkRoot(path);
+            else
+                takePath(path);
         }
+        // The whole-drive run sorts its one walk as a whole.
+        if (ctx_.start == RunStart::WholeDrive && ctx_.settings.ignoreFolderHierarchy &&
+            job.storingPass && job.entryCount > 1)
+            SortEntries(job.entries, 0, static_cast<ptrdiff_t>(job.entryCount) - 1,
+                        ctx_.sortOrder());
     }
     job.walkFinished = 1;
+}
+
+void ListRun::walkRoot(const std::string& path) {
+    ListJob& job = ctx_.job;
+    if (ctx_.start == RunStart::WholeDrive) {
+        // The whole-drive list always carries the capacity of the file system it lists.
+        job.capacityRequested = 1;
+        job.capacityDrive = path;
+    }
+    const uint32_t start = job.entryCount;
+    job.rootPath = path;
+    job.rootText = utf8ToUtf16(path);
+    job.currentDepth = 0;
+    walker_.WalkFolder(path, job.rootText);
+    if (ctx_.start == RunStart::MultiFolder && ctx_.settings.ignoreFolderHierarchy &&
+        job.storingPass && job.entryCount > start)
+        SortEntries(job.entries, start, static_cast<ptrdiff_t>(job.entryCount) - 1,
+                    ctx_.sortOrder());
 }
 
 void ListRun::takePath(const std::string& path) {

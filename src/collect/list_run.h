@@ -18,7 +18,11 @@ class ListRun {
     void AddFileEntry(const std::string& path, const FileStatus& status);
 
   private:
+    // A dropped or named path: a folder is walked, a file gives its own entry.
     void takePath(const std::string& path);
+    // A folder of the multi-folder list, or the mount point of a whole-drive run, walked
+    // without looking at its status first.
+    void walkRoot(const std::string& path);
 
     CollectContext& ctx_;
     FolderWalker walker_;

@@ -62,15 +62,18 @@ class CsvListWriter {
     void folderLine(std::u16string_view folderText);
     void capacityLines();
     void folderTotal() {
-        labelRow(folderCountText(job_.folderFileCount), sizeText(job_.folderSize));
-        job_.folderFileCount = 0;
-        job_.folderSize = 0;
+        labelRow(folderCountText(folderFileCount_), sizeText(folderSize_));
+        folderFileCount_ = 0;
+        folderSize_ = 0;
     }
     std::u16string sizeText(uint64_t value) const { return FormatSize(value, SizeOptions::of(s_)); }
 
     WriterContext& c_;
     const SettingsBlock& s_;
     ListJob& job_;
+    // The count and size of the files of the block being written.
+    int32_t folderFileCount_ = 0;
+    uint64_t folderSize_ = 0;
     ListOutput& out_;
     bool hasFolder_ = false;
     bool hasMd5_ = false;
@@ -147,8 +150,8 @@ WriteResult CsvListWriter::write(const std::string& path) {
                 headingDone = true;
                 // The folder's row shows the folder's own sum.
                 labelRow(folder, sizeText(blockSize(job_, i)));
-                job_.folderFileCount = 0;
-                job_.folderSize = 0;
+                folderFileCount_ = 0;
+                folderSize_ = 0;
             }
         }
         currentFolder = folder;
@@ -167,9 +170,9 @@ WriteResult CsvListWriter::write(const std::string& path) {
                 row({s_.writeTargetFolder ? folder : u"", name, e.sizeText, date, e.md5});
             else
                 row({name, e.sizeText, date, e.md5});
-            job_.folderFileCount += 1;
+            folderFileCount_ += 1;
         }
-        job_.folderSize += static_cast<uint64_t>(e.size);
+        folderSize_ += static_cast<uint64_t>(e.size);
     }
     if (s_.perFolderTotals) folderTotal();
     if (!s_.hideTotalCount && !s_.totalAtTop()) labelRow(countText, totalSize);

@@ -76,6 +76,9 @@ class HtmlListWriter {
     WriterContext& c_;
     const SettingsBlock& s_;
     ListJob& job_;
+    // The count and size of the files of the block being written.
+    int32_t folderFileCount_ = 0;
+    uint64_t folderSize_ = 0;
     ListOutput& out_;
     TreePrefix tree_;
     std::vector<Cell> rowCells_;
@@ -187,7 +190,7 @@ WriteResult HtmlListWriter::write(const std::string& path) {
         if (s_.htmlBodyEnabled) {
             line(fieldText(s_.htmlBody));
         } else {
-            std::u16string color = job_.backColorOverride;
+            std::u16string color(c_.backColorOverride);
             if (color.empty()) {
                 char hex[16];
                 std::snprintf(hex, sizeof hex, "%06x",
@@ -215,12 +218,12 @@ WriteResult HtmlListWriter::write(const std::string& path) {
         if (newBlock) {
             started = true;
             if (i > 0 && s_.perFolderTotals) {
-                const std::u16string size = sizeText(job_.folderSize);
-                line(cells({folderCountText(job_.folderFileCount), size}));
+                const std::u16string size = sizeText(folderSize_);
+                line(cells({folderCountText(folderFileCount_), size}));
                 line(u"</tr>");
                 line(u"<tr>");
-                job_.folderFileCount = 0;
-                job_.folderSize = 0;
+                folderFileCount_ = 0;
+                folderSize_ = 0;
             }
             line(folderCell(i));
             line(u"</tr>");
@@ -248,18 +251,18 @@ WriteResult HtmlListWriter::write(const std::string& path) {
         else
             line(cells({name, size, md5}));
         line(u"</tr>");
-        job_.folderFileCount += 1;
-        job_.folderSize += static_cast<uint64_t>(e.size);
+        folderFileCount_ += 1;
+        folderSize_ += static_cast<uint64_t>(e.size);
     }
     if (s_.perFolderTotals) {
         std::u16string text;
         if (!job_.entries.empty())
             text = treePrefix(2 * job_.entries.back().depth - 2, job_.entries.size() - 1);
-        text += u"ファイル数" + utf8ToUtf16(std::to_string(job_.folderFileCount)) + u" 個";
-        const std::u16string size = sizeText(job_.folderSize);
+        text += u"ファイル数" + utf8ToUtf16(std::to_string(folderFileCount_)) + u" 個";
+        const std::u16string size = sizeText(folderSize_);
         row({text, size});
-        job_.folderFileCount = 0;
-        job_.folderSize = 0;
+        folderFileCount_ = 0;
+        folderSize_ = 0;
     }
     if (!s_.hideTotalCount && !s_.totalAtTop()) row({countText, totalSize});
     if (job_.capacityRequested && !s_.namesOnly && s_.capacityPosition == 1) capacityRows();

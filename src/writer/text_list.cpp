@@ -59,6 +59,9 @@ class TextListWriter {
     WriterContext& c_;
     const SettingsBlock& s_;
     ListJob& job_;
+    // The count and size of the files of the block being written.
+    int32_t folderFileCount_ = 0;
+    uint64_t folderSize_ = 0;
     ListOutput& out_;
     TreePrefix tree_;
 
@@ -146,10 +149,10 @@ void TextListWriter::writeCapacityLines() {
 void TextListWriter::writeFolderTotal(std::optional<size_t> index, int kind) {
     std::u16string text;
     if (index) prefix(text, job_.entries[*index].depth - 1, kind, *index, true);
-    text += folderCountText(job_.folderFileCount);
-    writeCountLine(text, job_.folderSize);
-    job_.folderFileCount = 0;
-    job_.folderSize = 0;
+    text += folderCountText(folderFileCount_);
+    writeCountLine(text, folderSize_);
+    folderFileCount_ = 0;
+    folderSize_ = 0;
 }
 
 void TextListWriter::writeFolderHeading(size_t index) {
@@ -339,8 +342,8 @@ WriteResult TextListWriter::write(const std::string& path) {
         currentFolder = folder;
         if (e.name.empty()) continue;
         if (kind == 0 || kind == 2) writeFileLine(i);
-        job_.folderFileCount += 1;
-        job_.folderSize += static_cast<uint64_t>(e.size);
+        folderFileCount_ += 1;
+        folderSize_ += static_cast<uint64_t>(e.size);
     }
 
     if (!tree_on_) writeRule();

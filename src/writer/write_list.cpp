@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "collect/sorting.h"
-#include "platform/program_folder.h"
 #include "platform/utf.h"
 #include "writer/csv_list.h"
 #include "writer/html_list.h"
@@ -61,40 +60,6 @@ std::string completeFileName(std::string path) {
     return path;
 }
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-void tellWindowsNeeded(Interaction& ui, std::u16string_view what) {
-    ui.showMessage(std::u16string(what) + u"はデスクトップ画面でのみ使えます。", u"Kartevo",
-                   MessageIcon::Error);
-}
-
-// The destination of a command-line run: /F (or the last list file) in /O (or the last
-// list folder). Empty when that folder does not exist; the person has been told.
-std::string commandLineDestination(WriterContext& c) {
-    SettingsBlock& s = c.settings;
-    const ListJob& job = c.job;
-    const std::string fileName =
-        job.outputFileName.empty() ? utf16ToUtf8(fieldText(s.lastOutputFile)) : job.outputFileName;
-    if (!job.outputFolder.empty()) setFieldText(s.lastOutputFolder, utf8ToUtf16(job.outputFolder));
-    const std::string folder = utf16ToUtf8(fieldText(s.lastOutputFolder));
-    if (folder.empty() || !c.fs.isFolder(folder)) {
-        c.ui.showMessage(u"出力フォルダが見つかりません。\n" + utf8ToUtf16(folder), u"Kartevo",
-                         MessageIcon::Error);
-        return {};
-    }
-    if (fileName.empty()) {
-        c.ui.showMessage(u"出力ファイル名がありません。", u"Kartevo", MessageIcon::Error);
-        return {};
-    }
-    const std::string path = absolutePath(fileName, folder);
-    setFieldText(s.lastOutputFile, utf8ToUtf16(path));
-    return path;
-}
-
 }  // namespace
 
 void reportWriteFailure(Interaction& ui) {
@@ -105,7 +70,7 @@ void reportWriteFailure(Interaction& ui) {
         u"Kartevo書き出しエラー", MessageIcon::Error);
 }
 
-WriteResult WriteList(WriterContext& c) {
+WriteOutcome WriteList(WriterContext& c) {
     SettingsBlock& s = c.settings;
     ListJob& job = c.job;
     const RememberedOptions remembered = RememberedOptions::of(s);
@@ -115,7 +80,7 @@ WriteResult WriteList(WriterContext& c) {
         ~RestoreOnExit() { options.restore(settings); }
     } restoreOnExit{remembered, s};
 
-    const bool toClipboard = s.saveToClipboard != 0;
+    const bool toClipboard = c.destination.kind == ListDestination::Kind::Clipboard;
     ListOutput output(c.fs, toClipboard);
 
     if (s.ignoreFolderHierarchy && c.page.sortIncludesDroppedFiles && job.storingPass &&
@@ -126,60 +91,67 @@ WriteResult WriteList(WriterContext& c) {
     job.nameColumnWidth =
         std::max(job.nameColumnWidth, static_cast<int32_t>(totalCountText(job).size()));
 
+    WriteOutcome outcome;
     std::string path;
-    if (toClipboard) {
-        if (!c.ui.hasWindows()) {
-            tellWindowsNeeded(c.ui, u"クリップボードへの出力");
-            return WriteResult::Failed;
+    switch (c.destination.kind) {
+        case ListDestination::Kind::Clipboard:
+            break;
+        case ListDestination::Kind::File:
+            path = c.destination.path;
+            outcome.path = path;
+            break;
+        case ListDestination::Kind::SaveDialog: {
+            if (!c.ui.hasWindows()) {
+                c.ui.showMessage(u"保存ダイアログはデスクトップ画面でのみ使えます。", u"Kartevo",
+                                 MessageIcon::Error);
+                outcome.result = WriteResult::Failed;
+                return outcome;
+            }
+            SaveDialogRequest request;
+            request.folder = utf16ToUtf8(fieldText(s.lastOutputFolder));
+            request.fileName = fieldText(s.lastOutputFile);
+            if (s.preferLastExtension)
+                request.preselectedType = preselectedTypeOf(request.fileName);
+            const auto chosen = c.ui.askSavePath(request);
+            if (!chosen) {
+                outcome.result = WriteResult::NotWritten;
+                return outcome;
+            }
+            path = completeFileName(*chosen);
+            outcome.path = path;
+            break;
         }
-    } else if (job.lastArgument.empty() || job.showSaveDialog) {
-        if (!c.ui.hasWindows()) {
-            tellWindowsNeeded(c.ui, u"保存ダイアログ");
-            return WriteResult::Failed;
-        }
-        SaveDialogRequest request;
-        request.folder = utf16ToUtf8(fieldText(s.lastOutputFolder));
-        request.fileName = fieldText(s.lastOutputFile);
-        if (s.preferLastExtension) request.preselectedType = preselectedTypeOf(request.fileName);
-        const auto chosen = c.ui.askSavePath(request);
-        job.showSaveDialog = 0;
-        if (!chosen) return WriteResult::NotWritten;
-        path = completeFileName(*chosen);
-        setFieldText(s.lastOutputFolder, utf8ToUtf16(folderOf(path)));
-        setFieldText(s.lastOutputFile, utf8ToUtf16(path));
-    } else {
-        path = commandLineDestination(c);
-        if (path.empty()) return WriteResult::Failed;
     }
-    job.showSaveDialog = 0;
 
     if (s.confirmOverwrite && !toClipboard && c.fs.exists(path)) {
         const bool yes =
             c.ui.askYesNo(utf8ToUtf16(path) + u"\nﾌｧｲﾙはすでに存在しています。上書きしますか？",
                           u"上書きしちゃうよ？");
-        if (!yes) return WriteResult::NotWritten;
+        if (!yes) {
+            outcome.result = WriteResult::NotWritten;
+            return outcome;
+        }
     }
 
-    WriteResult result;
     switch (toClipboard ? ListFormat::Text : formatOf(path)) {
         case ListFormat::Csv:
-            result = WriteCsvList(c, output, path);
+            outcome.result = WriteCsvList(c, output, path);
             break;
         case ListFormat::Html:
-            result = WriteHtmlList(c, output, path);
+            outcome.result = WriteHtmlList(c, output, path);
             break;
         default:
-            result = WriteTextList(c, output, path);
+            outcome.result = WriteTextList(c, output, path);
             break;
     }
-    if (result != WriteResult::Written) return result;
+    if (outcome.result != WriteResult::Written) return outcome;
 
     if (toClipboard) {
         c.ui.putOnClipboard(output.collectedText());
     } else if (s.openAfterSave && c.ui.hasWindows()) {
         c.ui.openWithDefaultProgram(path);
     }
-    return result;
+    return outcome;
 }
 
 }  // namespace kartevo

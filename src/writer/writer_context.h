@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/volumes.h"
 #include "settings/settings_block.h"
+#include "writer/list_destination.h"
 
 namespace kartevo {
 
@@ -16,6 +17,9 @@ struct WriterContext {
     FileSystem& fs;
     Volumes& volumes;
     Interaction& ui;
+    const ListDestination& destination;
+    // The command line's -C: the HTML body colour for this list only; empty otherwise.
+    std::u16string_view backColorOverride = {};
 };
 
 enum class WriteResult {

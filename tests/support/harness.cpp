@@ -86,7 +86,6 @@ void Harness::collect(const std::vector<std::string>& paths, RunStart start) {
     job.ui = &ui;
     job.depthLimit = depthLimitOf(*settings_);
     job.paths = paths;
-    job.lastArgument = paths.empty() ? std::string() : paths.back();
     ArchiveContents archives;
     CollectServices services{fs, volumes, ui, &archives};
     CollectContext context(job, *settings_, page, services, start);
@@ -94,12 +93,9 @@ void Harness::collect(const std::vector<std::string>& paths, RunStart start) {
 }
 
 WriteResult Harness::write(const std::string& path) {
-    const std::filesystem::path full(path);
-    job.outputFolder = full.parent_path();
-    job.outputFileName = full.filename();
-    if (job.lastArgument.empty()) job.lastArgument = path;  // a command-line run
-    WriterContext writer{job, *settings_, page, fs, volumes, ui};
-    return WriteList(writer);
+    const ListDestination destination = ListDestination::file(path);
+    WriterContext writer{job, *settings_, page, fs, volumes, ui, destination, backColorOverride};
+    return WriteList(writer).result;
 }
 
 std::vector<std::string> Harness::names() const {

@@ -53,7 +53,7 @@ class Harness {
     SettingsBlock& settings() { return *settings_; }
     // Runs both passes over the paths, as the command line does.
     void collect(const std::vector<std::string>& paths, RunStart start = RunStart::CommandLine);
-    // Writes the gathered list through WriteList to `path` (via -F/-O semantics).
+    // Writes the gathered list through WriteList to the file `path`.
     WriteResult write(const std::string& path);
 
     std::vector<std::string> names() const;
@@ -63,6 +63,7 @@ class Harness {
     FakeVolumes volumes;
     RecordingInteraction ui;
     BasicPageOptions page;
+    std::u16string backColorOverride;
     ListJob job;
 
   private:

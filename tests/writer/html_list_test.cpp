@@ -96,9 +96,8 @@ TEST_F(HtmlListTest, CellAttributesColumnsAndSpan) {
 TEST_F(HtmlListTest, BodyTagColourAndUserTexts) {
     h.settings().htmlBackColor = 0xff8800;
     EXPECT_EQ(writeAndRead()[2], "<body bgcolor=\"#ff8800\">");
-    h.job.backColorOverride = u"123abc";
+    h.backColorOverride = u"123abc";
     h.collect({work});
-    h.job.backColorOverride = u"123abc";
     ASSERT_EQ(h.write(out), WriteResult::Written);
     EXPECT_EQ(test::splitLines(decodeCp932(test::readFile(out)))[2], "<body bgcolor=\"#123abc\">");
     h.settings().htmlBodyEnabled = 1;
@@ -134,7 +133,8 @@ TEST_F(HtmlListTest, FixedNameWidthCutsTheNameNotTheAnchor) {
     // A column narrower than the name (not reached through a walk) cuts the shown name.
     h.collect({work});
     h.job.nameColumnWidth = 3;
-    WriterContext context{h.job, h.settings(), h.page, h.fs, h.volumes, h.ui};
+    const ListDestination destination = ListDestination::file(out);
+    WriterContext context{h.job, h.settings(), h.page, h.fs, h.volumes, h.ui, destination};
     ListOutput output(h.fs, false);
     ASSERT_EQ(WriteHtmlList(context, output, out), WriteResult::Written);
     EXPECT_EQ(test::splitLines(decodeCp932(test::readFile(out)))[11],
