@@ -10,6 +10,7 @@
 #include "writer/make_list.h"
 
 class QLabel;
+class QMimeData;
 class QPushButton;
 class QTabWidget;
 

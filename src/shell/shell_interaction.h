@@ -11,11 +11,11 @@
 #include <mutex>
 
 #include "collect/interaction.h"
+#include "shell/progress_window.h"
 
 namespace kartevo {
 
 class ClipboardKeeper;
-class ProgressWindow;
 
 class ShellInteraction : public QObject, public Interaction {
     Q_OBJECT
