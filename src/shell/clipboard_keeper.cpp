@@ -61,6 +61,9 @@ ClipboardKeeper::Fate ClipboardKeeper::keepAfterExit() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toHelper[0], 0);
     posix_spawn_file_actions_adddup2(&actions, fromHelper[1], 1);
+    // Nothing of kartevo's output stays open in the helper: a pipeline reading kartevo's
+    // output ends when kartevo does.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // Its own session: the helper outlives kartevo and the terminal it was started from.
