@@ -40,9 +40,8 @@ constexpr struct {
                     {2, "sortDate", u"日付"},
                     {3, "sortExtension", u"拡張子"}};
 
-constexpr int32_t SettingsBlock::*kSizeUnits[] = {&SettingsBlock::sizeInKB,
-                                                  &SettingsBlock::sizeInMB,
-                                                  &SettingsBlock::sizeAuto};
+constexpr int32_t SettingsBlock::*kSizeUnits[] = {
+    &SettingsBlock::sizeInKB, &SettingsBlock::sizeInMB, &SettingsBlock::sizeAuto};
 
 QDateTime localTimeOf(int64_t t) {
     return QDateTime::fromSecsSinceEpoch(t);
@@ -85,9 +84,9 @@ QWidget* BasicPage::buildOutputGroup() {
     auto* group = new QGroupBox(QStringLiteral("出力設定(基本)"), this);
     auto* grid = new QGridLayout(group);
     grid->setVerticalSpacing(2);
-    const char* left[] = {"appendToFile", "confirmOverwrite", "writeTargetFolder", "computeMd5",
-                          "includeHidden", "recurseToDepth", "perFolderTotals",
-                          "preferLastExtension", "openAfterSave"};
+    const char* left[] = {"appendToFile",    "confirmOverwrite",    "writeTargetFolder",
+                          "computeMd5",      "includeHidden",       "recurseToDepth",
+                          "perFolderTotals", "preferLastExtension", "openAfterSave"};
     int row = 0;
     for (const char* name : left) grid->addWidget(boxes_[name], row++, 0, 1, 2);
     auto* mergeRow = new QHBoxLayout;
@@ -139,8 +138,7 @@ QWidget* BasicPage::buildOutputGroup() {
     connect(fields_["lineWidth"], &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!showing_) record_.lineWidth = readLeadingDecimal(t);
     });
-    connect(fields_["htmlBackColor"], &QLineEdit::textChanged, this,
-            &BasicPage::onHexColourEdited);
+    connect(fields_["htmlBackColor"], &QLineEdit::textChanged, this, &BasicPage::onHexColourEdited);
     return group;
 }
 

@@ -83,7 +83,8 @@ ClipboardKeeper::Fate ClipboardKeeper::keepAfterExit() {
     }
     const QByteArray bytes = text_.toUtf8();
     // A helper that dies early must not end kartevo through SIGPIPE.
-    struct sigaction ignore {}, previous{};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &previous);
     writeAll(toHelper[1], bytes.constData(), static_cast<size_t>(bytes.size()));

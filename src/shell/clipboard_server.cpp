@@ -67,8 +67,8 @@ class Server {
         xcb_atom_t property = r.property == XCB_ATOM_NONE ? r.target : r.property;
         if (r.target == a_.targets) {
             const xcb_atom_t offered[] = {a_.targets, a_.utf8, a_.plainUtf8, a_.text};
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r.requestor, property, XCB_ATOM_ATOM,
-                                32, 4, offered);
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r.requestor, property, XCB_ATOM_ATOM, 32,
+                                4, offered);
         } else if (r.target == a_.utf8 || r.target == a_.plainUtf8 || r.target == a_.text) {
             const xcb_atom_t type = r.target == a_.text ? a_.utf8 : r.target;
             if (text_.size() <= kPiece) {
@@ -78,8 +78,8 @@ class Server {
                 const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
                 xcb_change_window_attributes(c_, r.requestor, XCB_CW_EVENT_MASK, &mask);
                 const uint32_t size = static_cast<uint32_t>(text_.size());
-                xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r.requestor, property, a_.incr,
-                                    32, 1, &size);
+                xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r.requestor, property, a_.incr, 32,
+                                    1, &size);
                 transfers_[r.requestor] = Transfer{property, type, 0};
             }
         } else {
@@ -132,9 +132,9 @@ int main() {
         answer('!');
         return 1;
     }
-    const Atoms a{atom(c, "CLIPBOARD"),   atom(c, "CLIPBOARD_MANAGER"),
-                  atom(c, "TARGETS"),     atom(c, "UTF8_STRING"),
-                  atom(c, "TEXT"),        atom(c, "text/plain;charset=utf-8"),
+    const Atoms a{atom(c, "CLIPBOARD"), atom(c, "CLIPBOARD_MANAGER"),
+                  atom(c, "TARGETS"),   atom(c, "UTF8_STRING"),
+                  atom(c, "TEXT"),      atom(c, "text/plain;charset=utf-8"),
                   atom(c, "INCR")};
     if (selectionOwner(c, a.manager) != XCB_WINDOW_NONE) {
         answer('M');

@@ -76,8 +76,8 @@ int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
 
     ArchiveContents archives;
     ListWorker worker(s.fs, s.volumes, ui, s.clock, &archives);
-    MainWindow window({*record, state, ui, worker, s.programFolder,
-                       profileName(files, state.currentProfile)});
+    MainWindow window(
+        {*record, state, ui, worker, s.programFolder, profileName(files, state.currentProfile)});
     QObject::connect(&window, &MainWindow::ending, &window,
                      [&files, &state] { files.saveAppState(state); });
     window.restorePlace(defaultPlace);

@@ -33,9 +33,8 @@ ListSaveDialog::ListSaveDialog(const SaveDialogRequest& request, QWidget* parent
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setNameFilters(fileTypes());
-    const int type = request.preselectedType >= 1 && request.preselectedType <= 5
-                         ? request.preselectedType
-                         : 1;
+    const int type =
+        request.preselectedType >= 1 && request.preselectedType <= 5 ? request.preselectedType : 1;
     selectNameFilter(fileTypes().at(type - 1));
     if (!request.folder.empty()) setDirectory(QFile::decodeName(request.folder.c_str()));
     const QString proposed = QString::fromStdU16String(request.fileName);
@@ -54,8 +53,7 @@ std::string ListSaveDialog::chosenPath() const {
     return QFile::encodeName(files.first()).toStdString();
 }
 
-std::optional<std::string> ListSaveDialog::ask(QWidget* parent,
-                                               const SaveDialogRequest& request) {
+std::optional<std::string> ListSaveDialog::ask(QWidget* parent, const SaveDialogRequest& request) {
     std::optional<NextAnswer> answer;
     {
         std::lock_guard lock(guard);

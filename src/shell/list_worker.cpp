@@ -6,12 +6,7 @@ namespace kartevo {
 
 ListWorker::ListWorker(FileSystem& fs, Volumes& volumes, Interaction& ui, const Clock& clock,
                        ArchiveExpander* archives, QObject* parent)
-    : QObject(parent),
-      fs_(fs),
-      volumes_(volumes),
-      ui_(ui),
-      clock_(clock),
-      archives_(archives) {}
+    : QObject(parent), fs_(fs), volumes_(volumes), ui_(ui), clock_(clock), archives_(archives) {}
 
 ListWorker::~ListWorker() {
     wait();

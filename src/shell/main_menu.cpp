@@ -17,7 +17,8 @@ MainMenu MainMenu::build(QMenuBar* bar) {
 
     QMenu* options = bar->addMenu(QStringLiteral("設定(&O)"));
     QMenu* title = options->addMenu(QStringLiteral("タイトル(&T)"));
-    m.noTitleAtStart = checkable(title->addAction(QStringLiteral("起動時タイトルを表示しない(&T)")));
+    m.noTitleAtStart =
+        checkable(title->addAction(QStringLiteral("起動時タイトルを表示しない(&T)")));
     m.showTitle = title->addAction(QStringLiteral("もう一度タイトルを見る(&1)"));
     m.showTitleStaying = title->addAction(QStringLiteral("ずっと表示したままにする(&2)"));
     QMenu* profiles = options->addMenu(QStringLiteral("プロファイル設定(&P)"));

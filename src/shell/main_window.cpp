@@ -43,7 +43,8 @@ std::vector<std::string> droppedLocalPaths(const QMimeData* data) {
     return paths;
 }
 
-MainWindow::MainWindow(Parts parts, QWidget* parent) : QMainWindow(parent), parts_(std::move(parts)) {
+MainWindow::MainWindow(Parts parts, QWidget* parent)
+    : QMainWindow(parent), parts_(std::move(parts)) {
     setWindowTitle(QStringLiteral("Kartevo Ver 0.7 Unicode版 [%1:%2]")
                        .arg(parts_.state.currentProfile)
                        .arg(parts_.profileName));
@@ -97,7 +98,8 @@ void MainWindow::buildButtons(QWidget* inside) {
     hintCompact_->setAlignment(Qt::AlignCenter);
     hintCompact_->setWordWrap(true);
     hintCompact_->setFrameShape(QFrame::StyledPanel);
-    for (QPushButton* b : {exit_, exitCompact_}) connect(b, &QPushButton::clicked, this, &MainWindow::close);
+    for (QPushButton* b : {exit_, exitCompact_})
+        connect(b, &QPushButton::clicked, this, &MainWindow::close);
     for (QPushButton* b : {home_, homeCompact_})
         connect(b, &QPushButton::clicked, this, &MainWindow::openHomePage);
     connect(mode_, &QPushButton::clicked, this, &MainWindow::toggleMode);
@@ -106,10 +108,10 @@ void MainWindow::buildButtons(QWidget* inside) {
 
 void MainWindow::connectMenu() {
     connect(menu_.exit, &QAction::triggered, this, &MainWindow::close);
-    connect(menu_.noTitleAtStart, &QAction::triggered, this, [this](bool on) {
-        parts_.record.noTitleAtStart = on ? 1 : 0;
-    });
-    connect(menu_.showTitle, &QAction::triggered, this, [this] { emit titleWindowRequested(false); });
+    connect(menu_.noTitleAtStart, &QAction::triggered, this,
+            [this](bool on) { parts_.record.noTitleAtStart = on ? 1 : 0; });
+    connect(menu_.showTitle, &QAction::triggered, this,
+            [this] { emit titleWindowRequested(false); });
     connect(menu_.showTitleStaying, &QAction::triggered, this,
             [this] { emit titleWindowRequested(true); });
     connect(menu_.profileScreen, &QAction::triggered, this, &MainWindow::profileScreenRequested);

@@ -59,8 +59,8 @@ void ProgressWindow::tick() {
     lastFace_ = progressFace(view, source_.computeMd5);
     drawFace(lastFace_);
     update(0, 0, kFaceWidth, kFaceHeight);
-    const bool lastEntry = view.expectedCount != 0 &&
-                           static_cast<int64_t>(view.entryCount) == view.expectedCount - 1;
+    const bool lastEntry =
+        view.expectedCount != 0 && static_cast<int64_t>(view.entryCount) == view.expectedCount - 1;
     if (lastEntry || (source_.passesEnded && source_.passesEnded())) {
         timer_.stop();
         hide();

@@ -67,7 +67,8 @@ class BasicPageTest : public QObject {
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<QString>("ticked");  // KB, MB, Auto or empty
         QTest::newRow("KB") << QStringList{QStringLiteral("sizeInKB")} << QStringLiteral("KB");
-        QTest::newRow("KB twice") << QStringList{QStringLiteral("sizeInKB"), QStringLiteral("sizeInKB")}
+        QTest::newRow("KB twice") << QStringList{QStringLiteral("sizeInKB"),
+                                                 QStringLiteral("sizeInKB")}
                                   << QString();
         QTest::newRow("KB then MB")
             << QStringList{QStringLiteral("sizeInKB"), QStringLiteral("sizeInMB")}
@@ -79,8 +80,7 @@ class BasicPageTest : public QObject {
     void sizeUnitsAreExclusive() {
         QFETCH(QStringList, clicks);
         QFETCH(QString, ticked);
-        for (const QString& name : clicks)
-            (page_->box(name.toStdString()))->click();
+        for (const QString& name : clicks) (page_->box(name.toStdString()))->click();
         QCOMPARE(record_.sizeInKB, ticked == QStringLiteral("KB") ? 1 : 0);
         QCOMPARE(record_.sizeInMB, ticked == QStringLiteral("MB") ? 1 : 0);
         QCOMPARE(record_.sizeAuto, ticked == QStringLiteral("Auto") ? 1 : 0);
@@ -131,7 +131,8 @@ class BasicPageTest : public QObject {
         QTest::addColumn<int>("stored");
         QTest::newRow("width") << QStringLiteral("nameWidth") << QStringLiteral("42") << 42;
         QTest::newRow("width letters") << QStringLiteral("nameWidth") << QStringLiteral("abc") << 0;
-        QTest::newRow("width leading digits") << QStringLiteral("nameWidth") << QStringLiteral("12x3") << 12;
+        QTest::newRow("width leading digits")
+            << QStringLiteral("nameWidth") << QStringLiteral("12x3") << 12;
         QTest::newRow("line width") << QStringLiteral("lineWidth") << QStringLiteral("80") << 80;
         QTest::newRow("line width huge")
             << QStringLiteral("lineWidth") << QStringLiteral("99999999999999") << 2147483647;

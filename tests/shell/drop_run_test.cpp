@@ -94,10 +94,13 @@ class DropRunTest : public QObject {
         QTest::newRow("final dot") << QStringLiteral("list.") << QStringLiteral("list.txt") << true;
         QTest::newRow("dot in folder")
             << QStringLiteral("a.b/list") << QStringLiteral("a.b/list.txt") << true;
-        QTest::newRow("other ending") << QStringLiteral("list.doc") << QStringLiteral("list.doc") << true;
-        QTest::newRow("capital CSV") << QStringLiteral("LIST.CSV") << QStringLiteral("LIST.CSV") << true;
+        QTest::newRow("other ending")
+            << QStringLiteral("list.doc") << QStringLiteral("list.doc") << true;
+        QTest::newRow("capital CSV")
+            << QStringLiteral("LIST.CSV") << QStringLiteral("LIST.CSV") << true;
         QTest::newRow("csv") << QStringLiteral("list.csv") << QStringLiteral("list.csv") << false;
-        QTest::newRow("html") << QStringLiteral("list.html") << QStringLiteral("list.html") << false;
+        QTest::newRow("html") << QStringLiteral("list.html") << QStringLiteral("list.html")
+                              << false;
     }
     void chosenNames() {
         QFETCH(QString, chosen);
@@ -195,9 +198,8 @@ class DropRunTest : public QObject {
     void dropsOfAnythingButLocalFilesAreRefused_data() {
         QTest::addColumn<QList<QUrl>>("urls");
         QTest::newRow("web address") << QList<QUrl>{QUrl(QStringLiteral("https://example.org/a"))};
-        QTest::newRow("local and web")
-            << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp")),
-                           QUrl(QStringLiteral("sftp://host/x"))};
+        QTest::newRow("local and web") << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp")),
+                                                      QUrl(QStringLiteral("sftp://host/x"))};
         QTest::newRow("nothing") << QList<QUrl>{};
     }
     void dropsOfAnythingButLocalFilesAreRefused() {

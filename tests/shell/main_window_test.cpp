@@ -35,13 +35,15 @@ class MainWindowTest : public QObject {
         if (!expanded) QTest::mouseClick(f.window->modeButton(), Qt::LeftButton);
         QCOMPARE(f.window->expanded(), expanded);
         QCOMPARE(f.state.expanded, expanded ? 1 : 0);
-        QCOMPARE(f.window->modeButton()->text(), expanded ? QStringLiteral("▲") : QStringLiteral("▼"));
+        QCOMPARE(f.window->modeButton()->text(),
+                 expanded ? QStringLiteral("▲") : QStringLiteral("▼"));
         QCOMPARE(f.window->tabs()->isVisible(), expanded);
         const QRect exit = f.window->exitButton()->geometry();
         QVERIFY(f.window->exitButton()->isVisible());
         QCOMPARE(f.window->innerSize(), QSize(exit.right() + 1 + 5, exit.bottom() + 1 + 7));
         // Every control fits inside.
-        for (auto* w : f.window->centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        for (auto* w :
+             f.window->centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (w->isVisible())
                 QVERIFY2(QRect(QPoint(0, 0), f.window->innerSize()).contains(w->geometry()),
                          w->metaObject()->className());
@@ -141,7 +143,8 @@ class MainWindowTest : public QObject {
         QFETCH(int, how);
         ShellFixture f;
         bool ended = false;
-        QObject::connect(f.window.get(), &MainWindow::ending, f.window.get(), [&] { ended = true; });
+        QObject::connect(f.window.get(), &MainWindow::ending, f.window.get(),
+                         [&] { ended = true; });
         f.window->tabs()->setCurrentIndex(2);
         f.window->move(120, 80);
         if (how == 0) QTest::keyClick(f.window.get(), Qt::Key_Escape);
@@ -151,7 +154,8 @@ class MainWindowTest : public QObject {
         QVERIFY(ended);
         QVERIFY(!f.window->isVisible());
         QCOMPARE(f.state.savedTab, 2);
-        QCOMPARE(QPoint(f.state.windowLeft, f.state.windowTop), f.window->frameGeometry().topLeft());
+        QCOMPARE(QPoint(f.state.windowLeft, f.state.windowTop),
+                 f.window->frameGeometry().topLeft());
         QCOMPARE(f.state.expanded, 1);
     }
 
@@ -159,7 +163,8 @@ class MainWindowTest : public QObject {
         ShellFixture f;
         QCOMPARE(f.window->exitButton()->toolTip(), QStringLiteral("Kartevoを終了します。"));
         QCOMPARE(f.window->modeButton()->toolTip(),
-                 QStringLiteral("コンパクトモード/通常モード切替\n▲：コンパクトモードへ\n▼：通常モードへ"));
+                 QStringLiteral(
+                     "コンパクトモード/通常モード切替\n▲：コンパクトモードへ\n▼：通常モードへ"));
     }
 };
 

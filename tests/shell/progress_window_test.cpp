@@ -20,18 +20,19 @@ class ProgressWindowTest : public QObject {
         QTest::addColumn<int>("bar");
         QTest::newRow("counting") << 12u << 0 << false << QString()
                                   << QStringLiteral("ファイル数獲得中... 12") << 0;
-        QTest::newRow("counting with md5") << 12u << 0 << true << QString()
-                                           << QStringLiteral("ファイル数獲得中... 12") << 0;
+        QTest::newRow("counting with md5")
+            << 12u << 0 << true << QString() << QStringLiteral("ファイル数獲得中... 12") << 0;
         QTest::newRow("storing") << 5u << 11 << false << QString()
                                  << QStringLiteral("処理中 50.00% (5/11)") << 125;
-        QTest::newRow("storing with md5") << 5u << 11 << true << QStringLiteral("処理中 50.00% (5/11)")
-                                          << QStringLiteral("digest 3/9") << 125;
-        QTest::newRow("one entry") << 0u << 1 << false << QString()
-                                   << QStringLiteral("処理中 100.00% (0/1)") << 250;
+        QTest::newRow("storing with md5")
+            << 5u << 11 << true << QStringLiteral("処理中 50.00% (5/11)")
+            << QStringLiteral("digest 3/9") << 125;
+        QTest::newRow("one entry")
+            << 0u << 1 << false << QString() << QStringLiteral("処理中 100.00% (0/1)") << 250;
         QTest::newRow("last entry") << 100u << 101 << false << QString()
                                     << QStringLiteral("処理中 100.00% (100/101)") << 250;
-        QTest::newRow("small share") << 1u << 1001 << false << QString()
-                                     << QStringLiteral("処理中 0.10% (1/1001)") << 0;
+        QTest::newRow("small share")
+            << 1u << 1001 << false << QString() << QStringLiteral("処理中 0.10% (1/1001)") << 0;
     }
     void lines() {
         QFETCH(uint, count);
@@ -77,7 +78,8 @@ class ProgressWindowTest : public QObject {
 
     void closesWhenThePassesEnd() {
         bool ended = false;
-        ProgressWindow window({[] { return ProgressView{}; }, [&] { return ended; }, false}, nullptr);
+        ProgressWindow window({[] { return ProgressView{}; }, [&] { return ended; }, false},
+                              nullptr);
         window.show();
         QTest::qWait(60);
         QVERIFY(window.isVisible());
@@ -86,7 +88,8 @@ class ProgressWindowTest : public QObject {
     }
 
     void stopButton() {
-        ProgressWindow window({[] { return ProgressView{}; }, [] { return false; }, false}, nullptr);
+        ProgressWindow window({[] { return ProgressView{}; }, [] { return false; }, false},
+                              nullptr);
         window.show();
         int stops = 0;
         connect(&window, &ProgressWindow::abortClicked, this, [&] { ++stops; });

@@ -18,8 +18,8 @@ ShellFixture::ShellFixture(FileSystem* fileSystem)
     normaliseForDisplay(*record);
     state.windowLeft = AppState::kNoWindowPlace;
     state.expanded = 1;
-    window = std::make_unique<MainWindow>(MainWindow::Parts{*record, state, ui, worker,
-                                                            folder.path(), QStringLiteral("無題")});
+    window = std::make_unique<MainWindow>(
+        MainWindow::Parts{*record, state, ui, worker, folder.path(), QStringLiteral("無題")});
     QObject::connect(window.get(), &MainWindow::runFinished, window.get(),
                      [this](const ListResult& r) { lastResult = r; });
     window->restorePlace(true);
