@@ -43,14 +43,30 @@ bool isSet(const char* name) {
 }
 
 // A DISPLAY that names no reachable X server (a stale one in a remote shell) would end the
-// program inside Qt; such a run is treated as one without a display.
-bool displayReachable() {
-    if (isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM")) return true;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return reachable;
-}
+// program inside Qt; such a run is treated as one without a display. The test connection stays
+// open until Qt has made its own: an X server without clients may reset when the last one
+// leaves, and refuse connections meanwhile.
+class DisplayProbe {
+  public:
+    DisplayProbe() {
+        if (isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM")) return;
+        connection_ = xcb_connect(nullptr, nullptr);
+        reachable_ = xcb_connection_has_error(connection_) == 0;
+    }
+    ~DisplayProbe() { close(); }
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+    bool reachable() const { return reachable_; }
+    void close() {
+        if (connection_) xcb_disconnect(connection_);
+        connection_ = nullptr;
+    }
+
+  private:
+    xcb_connection_t* connection_ = nullptr;
+    bool reachable_ = true;
+};
 
 }  // namespace
 
@@ -114,7 +130,8 @@ int runKartevo(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     std::vector<std::string> args(argv + 1, argv + argc);
     Services services;
-    if (!displayExists() || !displayReachable()) {
+    DisplayProbe probe;
+    if (!displayExists() || !probe.reachable()) {
         if (args.empty()) {
             std::fputs(
                 "kartevo: 画面がありません (DISPLAY も WAYLAND_DISPLAY もありません)。"
@@ -126,6 +143,7 @@ int runKartevo(int argc, char** argv) {
         return runCommandLine(args, services, terminal);
     }
     QApplication app(argc, argv);
+    probe.close();
     QApplication::setApplicationName(QStringLiteral("Kartevo"));
     ClipboardKeeper clipboard(services.programFolder + "/kartevo-clipboard");
     ShellInteraction ui(clipboard);

@@ -45,7 +45,7 @@ class WindowUnderXvfb(unittest.TestCase):
         for _ in range(20):
             number = rng.randrange(400, 4000)
             xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp"],
+                                     "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             socket = "/tmp/.X11-unix/X%d" % number
             if wait_for(lambda: os.path.exists(socket) or xvfb.poll() is not None, 10) and \
