@@ -8,6 +8,7 @@
 #include "platform/local_time.h"
 #include "platform/utf.h"
 #include "writer/list_texts.h"
+#include "writer/shown_text.h"
 #include "writer/text_layout.h"
 #include "writer/tree_prefix.h"
 
@@ -73,6 +74,7 @@ class TextListWriter {
     std::u16string rule_;
     std::u16string lineEnd_;
     std::u16string line_, scratch_, date_text_;
+    std::u16string shown_;  // a name or folder text with its control characters replaced
 };
 
 void TextListWriter::computeLayout() {
@@ -157,7 +159,7 @@ void TextListWriter::writeFolderTotal(std::optional<size_t> index, int kind) {
 
 void TextListWriter::writeFolderHeading(size_t index) {
     const ListEntry& e = job_.entries[index];
-    std::u16string_view folder = job_.folderText(e);
+    std::u16string_view folder = shownText(job_.folderText(e), shown_);
     if (tree_on_) {
         const size_t slash = folder.rfind(u'/');
         if (slash != std::u16string_view::npos) folder.remove_prefix(slash + 1);
@@ -224,11 +226,11 @@ void TextListWriter::writeFileLine(size_t index) {
     if (s_.outputKindIndex == 2) {
         scratch_.clear();
         if (tree_on_) prefix(scratch_, e.depth - 1, tree_.lastOfFolder(index), index, true);
-        scratch_ += job_.folderText(e);
+        scratch_ += shownText(job_.folderText(e), shown_);
         if (!scratch_.empty() && scratch_[0] == u' ') scratch_.pop_back();
         scratch_ += u'/';
         line_.assign(scratch_);
-        composeEntryColumns(line_, e.name, e);
+        composeEntryColumns(line_, shownText(e.name, shown_), e);
         writeLine(line_, LineKind::Entab);
         return;
     }
@@ -244,11 +246,12 @@ void TextListWriter::writeFileLine(size_t index) {
             line_ = scratch_;
         writeLine(line_, LineKind::EntabTrim);
     };
+    const std::u16string_view name = shownText(e.name, shown_);
     if (!s_.lineWidthEnabled) {
-        writePiece(e.name, true);
+        writePiece(name, true);
         return;
     }
-    const auto pieces = WrapText(e.name, W_ - (tree_on_ ? 4 * e.depth : 0));
+    const auto pieces = WrapText(name, W_ - (tree_on_ ? 4 * e.depth : 0));
     for (size_t p = 0; p < pieces.size(); ++p) writePiece(pieces[p], p == 0);
 }
 

@@ -66,12 +66,23 @@ TEST_F(HtmlListTest, FileSystemValuesAreEscapedAndOtherScriptsReferenced) {
     t.file("work/<img src=x onerror=alert(1)>.txt", "1");
     t.file("work/한.txt", "1");
     t.file("work/a&b \"q\".txt", "1");
+    t.file("work/line\nfeed.txt", "1");
     writeAndRead();
     const std::string all = decodeCp932(test::readFile(out));
     EXPECT_EQ(all.find("<img"), std::string::npos);
     EXPECT_NE(all.find("<td>&lt;img src=x onerror=alert(1)&gt;.txt</td>"), std::string::npos);
     EXPECT_NE(all.find("<td>a&amp;b &quot;q&quot;.txt</td>"), std::string::npos);
     EXPECT_NE(test::readFile(out).find("<td>&#xd55c;.txt</td>"), std::string::npos);
+    // A control character in a name is shown by a stand-in, not written raw.
+    EXPECT_NE(test::readFile(out).find("<td>line&#xfffd;feed.txt</td>"), std::string::npos);
+}
+
+TEST_F(HtmlListTest, LinkOfANameWithAControlCharacterLeadsToTheFile) {
+    t.file("work/line\nfeed.txt", "1");
+    h.settings().htmlLinks = 1;
+    writeAndRead();
+    const std::string page = test::readFile(out);
+    EXPECT_NE(page.find("/line%0Afeed.txt\">line&#xfffd;feed.txt</a>"), std::string::npos);
 }
 
 TEST_F(HtmlListTest, CellAttributesColumnsAndSpan) {

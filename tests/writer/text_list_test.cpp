@@ -53,6 +53,17 @@ TEST_F(TextListTest, WorkedExample) {
     EXPECT_EQ(raw.substr(raw.size() - 4), std::string("\r\0\n\0", 4));
 }
 
+TEST_F(TextListTest, ControlCharactersInNamesAreShownAsStandIns) {
+    // A line feed in a file or folder name must not break the list's lines.
+    const std::string odd = t.folder("work/odd\rfolder");
+    t.file("work/odd\rfolder/a\nb\x7f.txt", "12");
+    const Lines lines = writeAndRead({odd});
+    EXPECT_EQ(lines[1], "ターゲットフォルダ：" + t.path() + "/work/odd\uFFFDfolder");
+    EXPECT_TRUE(lines[4].starts_with("a\uFFFDb\uFFFD.txt ")) << lines[4];
+    EXPECT_TRUE(lines[4].ends_with(" 2Byte")) << lines[4];
+    EXPECT_EQ(lines.size(), 7u);
+}
+
 TEST_F(TextListTest, DateAndMd5ColumnsWidenTheLines) {
     h.settings().writeDate = 1;
     const Lines lines = writeAndRead({docs});
