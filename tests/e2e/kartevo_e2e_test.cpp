@@ -80,7 +80,8 @@ TEST_F(KartevoProgram, WorkedExampleByteForByteOnAFirstStart) {
           std::string("-------------------------------- -------------------"),
           std::string("総ファイル数 2 個                         21,714Byte")})
         expected += utf16le(line + "\r\n");
-    EXPECT_EQ(test::readFile(start + "/out/list.txt"), expected);
+    EXPECT_TRUE(test::sameList(test::readFile(start + "/out/list.txt"), expected,
+                               test::ListEncoding::Utf16));
     // A first start creates the profile index and the settings file, nothing else.
     EXPECT_EQ(test::folderNames(t / "prog"), (Lines{"kartevo", "kartevopu.dat", "kartevou.dat"}));
     EXPECT_EQ(test::readFile(t / "prog/kartevou.dat").size(), 22820u);
@@ -205,12 +206,13 @@ TEST_F(KartevoProgram, CsvExampleByteForByte) {
     writeSettings(0, [](SettingsBlock& s) { s.writeTargetFolder = 0; });
     t.file("start/work/a.txt", std::string(1234, 'a'), test::localTime(2016, 7, 3, 9, 41, 27));
     ASSERT_EQ(run({"-O:.", "-F:list.csv", "work"}).status, 0);
-    EXPECT_EQ(test::readFile(start + "/list.csv"),
-              utf16le("\"ターゲットフォルダ：" + start +
-                      "/work\",\"\",\"\"\r\n"
-                      "\"ファイル名\",\"サイズByte\",\"日付\"\r\n"
-                      "\"a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\"\r\n"
-                      "\"総ファイル数 1 個\",\"1,234Byte\",\"\"\r\n"));
+    EXPECT_TRUE(test::sameList(test::readFile(start + "/list.csv"),
+                               utf16le("\"ターゲットフォルダ：" + start +
+                                       "/work\",\"\",\"\"\r\n"
+                                       "\"ファイル名\",\"サイズByte\",\"日付\"\r\n"
+                                       "\"a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\"\r\n"
+                                       "\"総ファイル数 1 個\",\"1,234Byte\",\"\"\r\n"),
+                               test::ListEncoding::Utf16));
 }
 
 TEST_F(KartevoProgram, HtmlExampleByteForByte) {
@@ -242,7 +244,8 @@ TEST_F(KartevoProgram, HtmlExampleByteForByte) {
                       "<td align=right>1,234Byte</td>"),
           std::string("</tr>"), std::string("</table></body></html>")})
         expected += line + "\r\n";
-    EXPECT_EQ(test::readFile(start + "/list.html"), expected);
+    EXPECT_TRUE(
+        test::sameList(test::readFile(start + "/list.html"), expected, test::ListEncoding::Cp932));
 }
 
 TEST_F(KartevoProgram, TreeExampleByteForByte) {
@@ -265,7 +268,8 @@ TEST_F(KartevoProgram, TreeExampleByteForByte) {
                              " 　  └ e.png                             30,000Byte",
                              "総ファイル数 5 個                         34,196Byte"})
         expected += utf16le(std::string(line) + "\r\n");
-    EXPECT_EQ(test::readFile(start + "/tree.txt"), expected);
+    EXPECT_TRUE(
+        test::sameList(test::readFile(start + "/tree.txt"), expected, test::ListEncoding::Utf16));
 }
 
 TEST_F(KartevoProgram, DateRangeOfTheDropCountsBackFromNow) {
@@ -293,6 +297,48 @@ TEST_F(KartevoProgram, FifosSocketsAndLinkLoopsInAWalkedFolder) {
     const Lines lines = listLines(start + "/a.txt");
     // f.txt (1 byte), the FIFO (0), and three links of their own sizes (2, 5, 5).
     EXPECT_EQ(lines.back(), "総ファイル数 5 個" + std::string(15 + 1 + 13, ' ') + "13Byte");
+}
+
+// -O names the folder the list goes to exactly as given, whatever its length or bytes; an
+// empty -O means the folder used last.
+struct OutputFolderCase {
+    const char* label;
+    std::string folder;  // relative to the start folder; empty: the -O value is empty
+};
+
+class OutputFolder : public KartevoProgram,
+                     public ::testing::WithParamInterface<OutputFolderCase> {};
+
+TEST_P(OutputFolder, ListLandsInTheNamedFolder) {
+    t.file("start/d/f.txt", "x");
+    const std::string folder = GetParam().folder;
+    std::string where = t / "prog";  // the folder used last on a first start
+    if (!folder.empty()) where = t.folder("start/" + folder);
+    const auto r = run({"-O:" + folder, "-F:a.txt", "d"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(test::exists(where + "/a.txt")) << GetParam().label;
+    EXPECT_EQ(listLines(where + "/a.txt")[4],
+              "f.txt                                          1Byte");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputFolder,
+                         ::testing::Values(OutputFolderCase{"longer than the settings field",
+                                                            std::string(200, 'a') + "/" +
+                                                                std::string(200, 'b')},
+                                           OutputFolderCase{"not UTF-8", "caf\xE9"},
+                                           OutputFolderCase{"empty value", ""}),
+                         [](const auto& param) { return std::to_string(param.index); });
+
+TEST_F(KartevoProgram, ClipboardListGoesToStandardOutputWithoutADisplay) {
+    writeSettings(0, [](SettingsBlock& s) { s.saveToClipboard = 1; });
+    t.file("start/d/f.txt", "x");
+    const auto r = run({"d"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Lines lines = test::splitLines(r.out);
+    ASSERT_EQ(lines.size(), 7u) << r.out;
+    EXPECT_EQ(lines[4], "f.txt                                          1Byte");
+    EXPECT_FALSE(r.out.starts_with("\xEF\xBB\xBF"));  // no byte-order mark
+    EXPECT_FALSE(test::exists(t / "prog/txt.txt"));
 }
 
 }  // namespace

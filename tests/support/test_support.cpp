@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/code_page.h"
 #include "platform/utf.h"
 
 extern char** environ;
@@ -133,17 +134,42 @@ time_t localTime(int year, int month, int day, int hour, int minute, int second)
     return std::mktime(&tm);
 }
 
-void RecordingInteraction::showMessage(std::u16string_view text, std::u16string_view caption,
-                                       MessageIcon /*icon*/) {
-    messages.push_back({toUtf8(caption), toUtf8(text)});
+namespace {
+
+std::string decodeList(const std::string& bytes, ListEncoding encoding) {
+    if (encoding == ListEncoding::Cp932) return decodeCp932(bytes);
+    std::u16string text(bytes.size() / 2, u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    std::string shown = text.starts_with(u'\uFEFF') ? "[byte-order mark]\r\n" : "";
+    if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
+    shown += toUtf8(text);
+    if (bytes.size() % 2) shown += "\r\n[an odd last byte]";
+    return shown;
 }
 
-bool RecordingInteraction::askYesNo(std::u16string_view text, std::u16string_view caption) {
-    questions.push_back({toUtf8(caption), toUtf8(text)});
-    if (answers.empty()) return false;
-    const bool answer = answers.front();
-    answers.erase(answers.begin());
-    return answer;
+}  // namespace
+
+std::string decodeCp932(const std::string& bytes) {
+    return toUtf8(CodePage932::instance().decode(bytes));
+}
+
+::testing::AssertionResult sameList(const std::string& actual, const std::string& expected,
+                                    ListEncoding encoding) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    const auto got = splitLines(decodeList(actual, encoding));
+    const auto want = splitLines(decodeList(expected, encoding));
+    auto failure = ::testing::AssertionFailure();
+    failure << "the list differs (" << actual.size() << " bytes, expected " << expected.size()
+            << "):\n";
+    for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+        const std::string* g = i < got.size() ? &got[i] : nullptr;
+        const std::string* w = i < want.size() ? &want[i] : nullptr;
+        if (g && w && *g == *w) continue;
+        failure << "line " << i + 1 << ":\n  expected: " << (w ? "\"" + *w + "\"" : "(none)")
+                << "\n  actual:   " << (g ? "\"" + *g + "\"" : "(none)") << "\n";
+    }
+    if (got == want) failure << "the lines are the same; the bytes differ (line ends?)\n";
+    return failure;
 }
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "support/harness.h"
+#include "support/sample_zip.h"
 
 namespace kartevo {
 namespace {
@@ -315,6 +316,21 @@ TEST_F(TextListTest, EmptyFolderEntryOpensABlockWithoutFileLines) {
     EXPECT_EQ(lines[12], "-------------------------------- -------------------");
     EXPECT_EQ(lines[13], "ファイル数 0 個                                0Byte");
     EXPECT_EQ(lines.back(), "総ファイル数 2 個                         21,714Byte");
+}
+
+TEST_F(TextListTest, ArchiveMembersWidenTheSizeColumn) {
+    t.file("d/a.zip", test::kZip);
+    t.file("d/z.txt", "12345");
+    h.settings().expandArchives = 1;
+    h.settings().writeDate = 1;
+    h.collect({t / "d"});
+    ASSERT_EQ(h.write(t.folder("out") + "/list.txt"), WriteResult::Written);
+    const auto lines = test::splitLines(test::toUtf8(test::readUtf16File(t / "out/list.txt")));
+    // Name column: 2 x (17 + 2) for "a.zip (dir/b.bin)"; size column 23 wide.
+    EXPECT_EQ(lines[0],
+              std::string(38, '-') + " ---------------------------    ------------------------");
+    EXPECT_EQ(lines[5], "a.zip (a.txt)" + std::string(25 + 1 + 4, ' ') +
+                            "23(43.4%[Deflated])Byte    2020.05.06(Wed) 07:08:10");
 }
 
 }  // namespace
