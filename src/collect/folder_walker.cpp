@@ -278,7 +278,7 @@ void FolderWalker::storeFile(int folderFd, const DirEntry& entry, std::u16string
     first = 0;
     e.sizeText = job.texts.add(
         FormatSize(static_cast<uint64_t>(e.size), SizeOptions::of(s), &job.totalSize));
-    if (s.sortKey == 4) e.explorerKey = job.texts.add(ExplorerKey(name));
+    if (s.sortKeyChoice() == SortKey::ExplorerCompatible) e.explorerKey = job.texts.add(ExplorerKey(name));
     job.entries.push_back(e);
     ++job.entryCount;
     ++own;

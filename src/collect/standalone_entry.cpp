@@ -47,7 +47,7 @@ bool AddStandaloneEntry(CollectContext& context, const std::string& path, const 
     if (hasPageTitle(name) && status.kind != EntryKind::Special)
         e.title = job.texts.add(
             PageTitle(context.services.fs, FileSystem::kCurrentFolder, path, titleEncoding));
-    if (s.sortKey == 4) e.explorerKey = job.texts.add(ExplorerKey(e.name));
+    if (s.sortKeyChoice() == SortKey::ExplorerCompatible) e.explorerKey = job.texts.add(ExplorerKey(e.name));
     e.sizeText = job.texts.add(
         FormatSize(static_cast<uint64_t>(e.size), SizeOptions::of(s), &job.totalSize));
     job.entries.push_back(e);

@@ -91,8 +91,8 @@ std::vector<std::u16string> WrapText(std::u16string_view rest, int w) {
             count += CodePage932::instance().width(rest[taken++]);
         std::u16string piece(rest.substr(0, taken));
         // A surrogate pair is one character: like a full-width one, it moves whole.
-        const bool splitsPair = taken < rest.size() && isHighSurrogate(rest[taken - 1]) &&
-                                isLowSurrogate(rest[taken]);
+        const bool splitsPair =
+            taken < rest.size() && isHighSurrogate(rest[taken - 1]) && isLowSurrogate(rest[taken]);
         if (count > w || splitsPair) {
             piece.back() = u' ';
             --taken;

@@ -86,7 +86,7 @@ WriteOutcome WriteList(WriterContext& c) {
     if (s.ignoreFolderHierarchy && c.page.sortIncludesDroppedFiles && job.storingPass &&
         job.entries.size() > 1) {
         SortEntries(job.entries, 0, static_cast<ptrdiff_t>(job.entries.size()) - 1,
-                    SortOrder{s.sortKey, s.sortDescending != 0});
+                    SortOrder{s.sortKeyChoice(), s.sortDescending != 0});
     }
     job.nameColumnWidth =
         std::max(job.nameColumnWidth, static_cast<int32_t>(totalCountText(job).size()));
