@@ -131,15 +131,15 @@ void ListRun::AddFileEntry(const std::string& path, const FileStatus& status) {
             const DigestSource shortcutDigest{FileSystem::kCurrentFolder, path,
                                               isLink ? EntryKind::Symlink : status.kind};
             if (targetStatus.kind == EntryKind::Folder) {
-                walker_.WalkShortcutFolder(target);
+                walker_.walkShortcutFolder(target);
                 return;
             }
-            AddStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(isLink ? own : status),
+            addStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(isLink ? own : status),
                                shortcutDigest, 1, 0, 2, encoding);
             return;
         }
     }
-    AddStandaloneEntry(ctx_, path, status, ctx_.dateOf(status), ownDigest, 1, 0, 2, encoding);
+    addStandaloneEntry(ctx_, path, status, ctx_.dateOf(status), ownDigest, 1, 0, 2, encoding);
 }
 
 }  // namespace kartevo
