@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "update/file_ops.h"
 
 namespace kartevo::update {
 
@@ -19,11 +22,16 @@ struct UpdateConfig {
     // is given up; a whole download may take at most `totalTimeoutSeconds`.
     int timeoutSeconds = 15;
     int totalTimeoutSeconds = 600;
+    // Lines whose value was refused (the built-in value stands), told to the person.
+    std::vector<std::string> refused;
 
     static UpdateConfig fromText(std::string_view text);
 };
 
 inline constexpr const char* kConfigFileName = "update.cfg";
+
+// "update.cfg" of the folder; the built-in values when it is missing or no regular file.
+UpdateConfig loadConfig(FileOps& files, const std::string& folder);
 
 // 64 hexadecimal digits as 32 bytes; nothing for any other text.
 std::optional<std::array<unsigned char, 32>> parsePublicKey(std::string_view hex);
