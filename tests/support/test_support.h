@@ -68,8 +68,9 @@ class RecordingInteraction : public Interaction {
     std::vector<bool> answers;  // consumed front to back; No once they run out
 };
 
-// Runs a program with arguments and environment additions; returns its exit status and what
-// it wrote to standard output and standard error. Standard input is /dev/null.
+// Runs a program with arguments and environment additions (each replacing an inherited value
+// of the same name); returns its exit status and what it wrote to standard output and
+// standard error. Standard input is /dev/null.
 struct RunResult {
     int status = -1;
     std::string out;
