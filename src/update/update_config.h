@@ -16,7 +16,7 @@ struct UpdateConfig {
     // url=: the download folder on the server, ending in "/".
     std::string downloadFolderUrl = "http://www.kartevo.example/download/";
     // key=: the publisher's Ed25519 public key (64 hexadecimal digits). No key is built in, so
-    // program files are refused until the publisher's key is set.
+    // no downloaded file is accepted until the publisher's key is set.
     std::optional<std::array<unsigned char, 32>> publisherKey;
     // timeout=: seconds a download may stay silent (also the limit for connecting) before it
     // is given up; a whole download may take at most `totalTimeoutSeconds`.

@@ -34,6 +34,10 @@ QString withoutCarriageReturns(const std::string& text) {
     return out;
 }
 
+// The progress bar counts in hundredths of a per cent.
+constexpr int kProgressSteps = 10000;
+constexpr int kTipMilliseconds = 10000;
+
 }  // namespace
 
 UpdateWindow::UpdateWindow(std::string programFolder, UpdateConfig config, Services services,
@@ -54,7 +58,7 @@ UpdateWindow::UpdateWindow(std::string programFolder, UpdateConfig config, Servi
     versionLines_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     progress_ = new QProgressBar(this);
     progress_->setObjectName("progressBar");
-    progress_->setRange(0, 10000);
+    progress_->setRange(0, kProgressSteps);
     progress_->setTextVisible(false);
     percent_ = new QLabel("  0%", this);
     percent_->setObjectName("percentLabel");
@@ -91,9 +95,9 @@ UpdateWindow::UpdateWindow(std::string programFolder, UpdateConfig config, Servi
     layout->addWidget(closeButton_, 3, 2);
 
     checkButton_->setToolTip(QString::fromUtf8(texts::kCheckTip));
-    checkButton_->setToolTipDuration(10000);
+    checkButton_->setToolTipDuration(kTipMilliseconds);
     closeButton_->setToolTip(QString::fromUtf8(texts::kCloseTip));
-    closeButton_->setToolTipDuration(10000);
+    closeButton_->setToolTipDuration(kTipMilliseconds);
 
     // There is no system menu to extend here; the about box sits in the window's context menu.
     auto* about = new QAction(QString::fromUtf8(texts::kAboutMenu), this);
@@ -174,7 +178,7 @@ void UpdateWindow::setButtonsEnabled(bool enabled) {
 void UpdateWindow::onTimer() {
     const auto view = session_->tick();
     busyView_->setText(QString("stf=%1").arg(view.busyCopy ? 1 : 0));
-    progress_->setValue(static_cast<int>(view.doneFraction * 10000));
+    progress_->setValue(static_cast<int>(view.doneFraction * kProgressSteps));
     percent_->setText(QString::asprintf("%3d%%", static_cast<int>(view.doneFraction * 100)));
     if (checking_ && !session_->workerRunning()) {
         checking_ = false;
