@@ -105,6 +105,9 @@ class FileSystemPosix : public FileSystem {
 
 EntryKind entryKindOfMode(mode_t mode);
 
+// Writes all `size` bytes to the open descriptor, going on after interruptions; false on an
+// error.
+bool writeAll(int fd, const void* data, size_t size);
 // Reads until `size` bytes are in or the file ends; the count read, or -1 on an error.
 int64_t readFull(int fd, void* data, size_t size);
 // The whole content of a regular file, at most `limit` bytes; false when it does not open.

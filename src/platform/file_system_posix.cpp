@@ -51,6 +51,8 @@ EntryKind kindOfDirentType(unsigned char type) {
     }
 }
 
+}  // namespace
+
 bool writeAll(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -64,6 +66,8 @@ bool writeAll(int fd, const void* data, size_t size) {
     }
     return true;
 }
+
+namespace {
 
 class PosixOutputFile : public OutputFile {
   public:

@@ -129,6 +129,23 @@ TEST_F(KartevoProgram, SecondInstanceIsRefused) {
     EXPECT_FALSE(test::exists(start + "/a.txt"));
 }
 
+TEST_F(KartevoProgram, ALockFileThatCannotBeUsedIsNoSecondInstance) {
+    // Another user's link in the lock's place: the user's own folder takes the lock instead.
+    t.file("elsewhere", "keep");
+    ASSERT_EQ(::symlink((t / "elsewhere").c_str(), (runtime + "/kartevo.lock").c_str()), 0);
+    t.folder("home");
+    t.file("start/d/f.txt", "x");
+    const auto r = test::runProgram(program, {"-O:.", "-F:a.txt", "d"},
+                                    {"XDG_RUNTIME_DIR=" + runtime, "HOME=" + (t / "home"),
+                                     "TZ=Asia/Tokyo", "DISPLAY=", "WAYLAND_DISPLAY="},
+                                    start);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("すでにKartevoが起動してます。"), std::string::npos);
+    EXPECT_TRUE(test::exists(start + "/a.txt"));
+    EXPECT_TRUE(test::exists(t / "home/.cache/kartevo/kartevo.lock"));
+    EXPECT_EQ(test::readFile(t / "elsewhere"), "keep");
+}
+
 TEST_F(KartevoProgram, MissingPathIsReportedAndTheOthersListed) {
     t.file("start/d/f.txt", "x");
     const auto r = run({"-O:.", "-F:a.txt", "nothing-here", "d"});

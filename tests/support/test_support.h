@@ -59,8 +59,9 @@ enum class ListEncoding { Utf16, Cp932 };
                                     ListEncoding encoding);
 std::string decodeCp932(const std::string& bytes);
 
-// Runs a program with arguments and environment additions; returns its exit status and what
-// it wrote to standard output and standard error. Standard input is /dev/null.
+// Runs a program with arguments and environment additions (each replacing an inherited value
+// of the same name); returns its exit status and what it wrote to standard output and
+// standard error. Standard input is /dev/null.
 struct RunResult {
     int status = -1;
     std::string out;
