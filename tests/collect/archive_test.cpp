@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <random>
 
-#include "collect/archiver_dll.h"
+#include "collect/archiver_binding.h"
 #include "platform/archive_reader.h"
 #include "platform/zip_directory.h"
 #include "support/harness.h"
@@ -47,24 +47,24 @@ const std::string kZip(
     "\x00",
     336);
 
-TEST(ArchiverDll, NineBindingsInTableOrder) {
-    const auto& dlls = archiverDlls();
-    ASSERT_EQ(dlls.size(), 9u);
+TEST(ArchiverBinding, NineBindingsInTableOrder) {
+    const auto& bindings = archiverBindings();
+    ASSERT_EQ(bindings.size(), 9u);
     const Names prefixes{"Unlha", "UnZip", "Unrar", "Cab",     "Tar",
                          "UnGCA", "Unarj", "Bga",   "SevenZip"};
-    for (size_t i = 0; i < dlls.size(); ++i) EXPECT_EQ(dlls[i].prefix, prefixes[i]);
+    for (size_t i = 0; i < bindings.size(); ++i) EXPECT_EQ(bindings[i].prefix, prefixes[i]);
     for (const char* absent : {"UnGCA32.dll", "UnARJ32.dll", "BGA32.dll"}) {
-        const auto it = std::find_if(dlls.begin(), dlls.end(),
+        const auto it = std::find_if(bindings.begin(), bindings.end(),
                                      [&](auto& d) { return std::string(d.library) == absent; });
         EXPECT_FALSE(it->present);
     }
-    EXPECT_TRUE(dlls[1].present);
+    EXPECT_TRUE(bindings[1].present);
     const int v = archiveLibraryVersion();
-    EXPECT_EQ(dlls[0].versionText, "UnLHA32.dll Ver " + std::to_string(v / 1000000) + "." +
-                                       std::to_string(v / 1000 % 1000) + "." +
-                                       std::to_string(v % 1000) + ".0");
-    EXPECT_EQ(dlls[1].versionText, "UnZIP32.dll Ver " + std::to_string(v / 1000000) + "." +
-                                       std::to_string(v / 1000 % 1000));
+    EXPECT_EQ(bindings[0].versionText, "UnLHA32.dll Ver " + std::to_string(v / 1000000) + "." +
+                                           std::to_string(v / 1000 % 1000) + "." +
+                                           std::to_string(v % 1000) + ".0");
+    EXPECT_EQ(bindings[1].versionText, "UnZIP32.dll Ver " + std::to_string(v / 1000000) + "." +
+                                           std::to_string(v / 1000 % 1000));
     const std::string info = archiverInformation();
     EXPECT_NE(info.find("\nUnGCA32.dll none\nUnARJ32.dll none\nBGA32.dll none\n"),
               std::string::npos);
@@ -78,13 +78,13 @@ struct EndingCase {
 class ArchiveEndings : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(ArchiveEndings, ChooseTheBinding) {
-    const ArchiverDll* dll = archiverForPath(GetParam().path);
+    const ArchiverBinding* binding = archiverForPath(GetParam().path);
     if (!GetParam().prefix) {
-        EXPECT_EQ(dll, nullptr);
+        EXPECT_EQ(binding, nullptr);
         return;
     }
-    ASSERT_NE(dll, nullptr);
-    EXPECT_STREQ(dll->prefix, GetParam().prefix);
+    ASSERT_NE(binding, nullptr);
+    EXPECT_STREQ(binding->prefix, GetParam().prefix);
 }
 
 INSTANTIATE_TEST_SUITE_P(
