@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/member_names.h"
 #include "platform/rar_headers.h"
+#include "platform/seven_zip_headers.h"
 #include "platform/utf.h"
 #include "platform/zip_directory.h"
 
@@ -177,6 +178,14 @@ bool rarHeadersFit(const std::vector<RawMember>& raw, const std::vector<RarFileH
     return true;
 }
 
+// The 7z header tells of the members the library read.
+bool sevenZipFilesFit(const std::vector<RawMember>& raw, const std::vector<SevenZipFile>& files) {
+    if (files.size() != raw.size()) return false;
+    for (size_t i = 0; i < raw.size(); ++i)
+        if (files[i].size != raw[i].member.size) return false;
+    return true;
+}
+
 }  // namespace
 
 bool archiveFamilySupported(ArchiveFamily family) {
@@ -238,6 +247,9 @@ std::optional<ArchiveListing> readArchiveMembers(int folderFd, const std::string
     ArchiveListing listing;
     const std::vector<RarFileHeader> rarHeaders =
         family == ArchiveFamily::Rar ? readRarFileHeaders(fd.get()) : std::vector<RarFileHeader>();
+    const std::vector<SevenZipFile> sevenZipFiles = family == ArchiveFamily::SevenZip
+                                                        ? readSevenZipFiles(fd.get())
+                                                        : std::vector<SevenZipFile>();
     uint64_t total = 0;
     for (const auto& m : raw) total += m.member.size;
     const int wholeRatio = ratioOf(static_cast<uint64_t>(st.st_size), total);
@@ -292,6 +304,19 @@ std::optional<ArchiveListing> readArchiveMembers(int folderFd, const std::string
             ::pread(fd.get(), trailer, 4, st.st_size - 4) == 4)
             m.size = le32(trailer);
         m.ratioPerMille = ratioOf(static_cast<uint64_t>(st.st_size), m.size);
+    } else if (family == ArchiveFamily::SevenZip && sevenZipFilesFit(raw, sevenZipFiles)) {
+        // Members compressed on their own show their own ratio; members of a solid block
+        // share the archive's.
+        for (size_t i = 0; i < raw.size(); ++i) {
+            ArchiveMember& m = raw[i].member;
+            const SevenZipFile& f = sevenZipFiles[i];
+            if (m.size == 0)
+                m.ratioPerMille = 0;
+            else if (f.packedSize)
+                m.ratioPerMille = memberRatio(*f.packedSize, m.size, f.stored);
+            else
+                m.ratioPerMille = f.stored ? 1000 : wholeRatio;
+        }
     } else if (family == ArchiveFamily::Rar && rarHeadersFit(raw, rarHeaders)) {
         for (size_t i = 0; i < raw.size(); ++i)
             raw[i].member.ratioPerMille =

@@ -242,11 +242,59 @@ class ArchiveListing(unittest.TestCase):
                + block(0x7B, 0x4000, b""))
         with open(os.path.join(self.arcs, "j.rar"), "wb") as handle:
             handle.write(rar)
-        self.assertEqual(self.listed()["j.rar"], {"表示ソ.txt": (10, "2001-02-03 04:05:06"),
-                                                  "sub/ソフト.txt": (3, "2001-02-03 04:05:06")})
+        # RAR 5: variable-length numbers, a CRC-32 over each header; one stored member.
+        def vint(n):
+            out = bytearray()
+            while True:
+                out.append((n & 0x7F) | (0x80 if n > 0x7F else 0))
+                n >>= 7
+                if not n:
+                    return bytes(out)
+        def block5(body, data=b""):
+            header = vint(len(body)) + body
+            return struct.pack("<I", zlib.crc32(header)) + header + data
+        data, name = b"0123456789", "日本.txt".encode()
+        file5 = (vint(2) + vint(0x02) + vint(len(data)) + vint(0x04) + vint(len(data)) + vint(0x20)
+                 + struct.pack("<I", zlib.crc32(data)) + vint(0) + vint(1) + vint(len(name)) + name)
+        with open(os.path.join(self.arcs, "five.rar"), "wb") as handle:
+            handle.write(b"Rar!\x1a\x07\x01\x00" + block5(vint(1) + vint(0) + vint(0))
+                         + block5(file5, data) + block5(vint(5) + vint(0) + vint(0)))
+        listed = self.listed()
+        self.assertEqual(listed["j.rar"], {"表示ソ.txt": (10, "2001-02-03 04:05:06"),
+                                           "sub/ソフト.txt": (3, "2001-02-03 04:05:06")})
+        self.assertEqual(set(listed["five.rar"]), {"日本.txt"})
         with open(os.path.join(self.work, "list.csv"), "rb") as handle:
             text = handle.read().decode("utf-16-le")
         self.assertIn('"10(100.0%[RAR])Byte"', text)
+        self.assertIn('"10(100.0%[RAR5])Byte"', text)
+
+    @unittest.skipUnless(shutil.which("7z"), "7z is not installed")
+    def test_7z_ratios_per_member_when_not_solid(self):
+        # Non-solid: each member's ratio comes from its own packed size, as 7z lists it; a
+        # stored member shows 100%. Solid: the members share the archive's ratio.
+        for name, switches in (("own.7z", ["-ms=off"]), ("copy.7z", ["-ms=off", "-m0=Copy"]), ("solid.7z", [])):
+            run("7z", "a", "-bd", *switches, os.path.join(self.arcs, name), ".", cwd=self.src)
+        self.listed()
+        with open(os.path.join(self.work, "list.csv"), "rb") as handle:
+            rows = list(csv.reader(io.StringIO(handle.read().decode("utf-16-le"), newline="")))
+        ratios = {}
+        for row in rows:
+            match = re.fullmatch(r".*/([^/]+\.7z) \((.*)\)", row[0])
+            if match:
+                ratios.setdefault(match.group(1), {})[match.group(2)] = re.search(r"\(([\d.]+)%", row[1]).group(1)
+        block = {}
+        for line in run("7z", "l", "-slt", os.path.join(self.arcs, "own.7z")).splitlines() + [""]:
+            if " = " in line:
+                key, value = line.split(" = ", 1)
+                block[key] = value
+                continue
+            if block.get("Size") and int(block["Size"]) > 0 and block.get("Packed Size"):
+                size, packed = int(block["Size"]), int(block["Packed Size"])
+                self.assertEqual(ratios["own.7z"][block["Path"]], "%.1f" % ((packed * 1000 // size) / 10.0), block["Path"])
+            block = {}
+        self.assertEqual({ratios["copy.7z"][m] for m in ratios["copy.7z"] if not m.endswith("/")} - {"0.0"}, {"100.0"})
+        solid = {ratios["solid.7z"][m] for m in ratios["solid.7z"] if "." in m}
+        self.assertEqual(len(solid), 1, solid)
 
     @unittest.skipUnless(shutil.which("tar"), "tar is not installed")
     def test_truncated_archives_keep_the_members_before_the_damage(self):

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <random>
+
 #include "platform/member_names.h"
+#include "platform/rar_headers.h"
+#include "platform/seven_zip_headers.h"
+#include "support/test_support.h"
 
 namespace kartevo {
 namespace {
@@ -39,6 +47,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UnmarkedNames, Cp932ReadingKeepsSeparatorsWhole) {
     EXPECT_EQ(decodeCp932Name("a\\b/\x95\x5C"), u"a/b/表");
+}
+
+// The header readers take whatever a damaged or crafted file holds without reading outside
+// it: random headers behind the RAR 4, RAR 5 and 7z signatures.
+TEST(ArchiveHeaders, RandomHeadersNeverCrash) {
+    test::TempFolder t;
+    std::mt19937 random(7);
+    const std::string signatures[] = {std::string("Rar!\x1A\x07\x00", 7),
+                                      std::string("Rar!\x1A\x07\x01\x00", 8),
+                                      std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8)};
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = signatures[round % 3];
+        const size_t length = 64 + random() % 400;
+        while (bytes.size() < length) bytes.push_back(static_cast<char>(random()));
+        if (round % 3 == 2) {
+            // A next header that lies inside the file, starting with an encoded or plain header.
+            bytes[12] = static_cast<char>(random() % (length - 32));
+            for (int i = 13; i < 20; ++i) bytes[i] = 0;
+            bytes[20] = static_cast<char>(1 + random() % (length - 32 - uint8_t(bytes[12])));
+            for (int i = 21; i < 28; ++i) bytes[i] = 0;
+            bytes[32 + uint8_t(bytes[12])] = (round & 4) ? 0x17 : 0x01;
+        }
+        const std::string path = t.file("a.bin", bytes);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        for (const auto& f : readSevenZipFiles(fd)) EXPECT_LE(f.size, uint64_t(1) << 62);
+        (void)readRarFileHeaders(fd);
+        ::close(fd);
+    }
 }
 
 }  // namespace
