@@ -288,7 +288,9 @@ std::optional<ArchiveListing> readArchiveMembers(int folderFd, const std::string
     } else if (family == ArchiveFamily::Lha) {
         for (auto& m : raw) {
             if (const auto packed = lhaPackedSize(fd.get(), m.headerPosition))
-                m.member.ratioPerMille = ratioOf(*packed, m.member.size);
+                m.member.ratioPerMille =
+                    memberRatio(*packed, m.member.size,
+                                m.member.method == "-lh0-" || m.member.method == "-lz4-");
         }
     } else if (family == ArchiveFamily::Tar && rawFormat) {
         // A lone compressed file: its member is the file without its ending; gzip keeps the
