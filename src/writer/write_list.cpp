@@ -1,6 +1,7 @@
 #include "writer/write_list.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "collect/sorting.h"
 #include "platform/program_folder.h"
@@ -65,6 +66,14 @@ std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// A list is written only where a regular file (or a link to one) is or where nothing is yet:
+// a FIFO, device or folder is refused before anyone is asked about overwriting it.
+bool isListFileOrAbsent(FileSystem& fs, const std::string& path) {
+    FileStatus status;
+    if (!fs.status(FileSystem::kCurrentFolder, path, true, status)) return errno == ENOENT;
+    return status.kind == EntryKind::File;
 }
 
 void tellWindowsNeeded(Interaction& ui, std::u16string_view what) {
@@ -153,6 +162,10 @@ WriteResult WriteList(WriterContext& c) {
     }
     job.showSaveDialog = 0;
 
+    if (!toClipboard && !isListFileOrAbsent(c.fs, path)) {
+        reportWriteFailure(c.ui);
+        return WriteResult::Failed;
+    }
     if (s.confirmOverwrite && !toClipboard && c.fs.exists(path)) {
         const bool yes =
             c.ui.askYesNo(utf8ToUtf16(path) + u"\nﾌｧｲﾙはすでに存在しています。上書きしますか？",

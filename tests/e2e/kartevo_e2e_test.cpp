@@ -195,6 +195,11 @@ TEST_F(KartevoProgram, FifoAsListFileOrSettingsFileNeverBlocks) {
     const auto r = run({"-O:.", "-F:f.txt", "d"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Kartevo書き出しエラー"), std::string::npos) << r.err;
+    // Refused before the overwrite question too: a FIFO is no list to overwrite.
+    writeSettings(0, [](SettingsBlock& s) { s.confirmOverwrite = 1; });
+    const auto asked = run({"-O:.", "-F:f.txt", "d"});
+    EXPECT_EQ(asked.status, 1);
+    EXPECT_EQ(asked.err.find("上書きしちゃうよ？"), std::string::npos) << asked.err;
     // Settings files that are FIFOs are unreadable: the run goes on with first-start settings.
     for (const char* name : {"kartevou.dat", "kartevocu.dat", "kartevopu.dat"}) {
         fs::remove(t / ("prog/" + std::string(name)));
