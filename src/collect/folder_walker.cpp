@@ -233,6 +233,15 @@ bool FolderWalker::followShortcut(int folderFd, const DirEntry& entry,
                            4 * depth - 4, TitleEncoding::Utf8, shown)) {
         first = 0;
         ++own;
+        // An archive reached through the shortcut is expanded as the archive itself would be.
+        if (ctx_.services.archives && !ctx_.dateRangeFailed) {
+            // A copy: the folder records may grow while the entry is added.
+            const std::u16string shownFolder = folderIndex == UINT32_MAX
+                                                   ? std::u16string()
+                                                   : ctx_.job.folders[folderIndex].folderText;
+            own += ctx_.services.archives->ExpandArchive(ctx_, FileSystem::kCurrentFolder, target,
+                                                         utf8ToUtf16(target), shownFolder);
+        }
     }
     return true;
 }

@@ -209,6 +209,9 @@ void TextListWriter::writeFileNameHeading(size_t index) {
     writeLine(line_, LineKind::EntabTrim);
 }
 
+// The date column: four spaces and a date text of 24 characters.
+constexpr size_t kDateColumnWidth = 28;
+
 void TextListWriter::composeEntryColumns(std::u16string& line, std::u16string_view name,
                                          const ListEntry& e) {
     if (s_.namesOnly) {
@@ -217,10 +220,12 @@ void TextListWriter::composeEntryColumns(std::u16string& line, std::u16string_vi
     }
     date_text_.clear();
     if (s_.writeDate && e.date != ListEntry::kNoDate) appendDateText(date_text_, e.date);
-    ComposeColumns(line, {{&name_, name},
-                          {&size_, e.sizeText},
-                          {&date_, date_text_},
-                          {&md5_, s_.computeMd5 ? e.md5 : std::u16string_view()}});
+    const std::u16string_view md5 = s_.computeMd5 ? e.md5 : std::u16string_view();
+    ComposeColumns(line, {{&name_, name}, {&size_, e.sizeText}, {&date_, date_text_}});
+    // An entry that could not be examined has no date: its date column stays blank, so that
+    // its MD5 text stands in the MD5 column.
+    if (s_.writeDate && date_text_.empty() && !md5.empty()) line.append(kDateColumnWidth, u' ');
+    ComposeColumns(line, {{&md5_, md5}});
 }
 
 void TextListWriter::writeFileLine(size_t index) {

@@ -192,6 +192,42 @@ TEST_F(KartevoProgram, FailedRewriteKeepsTheOldList) {
     EXPECT_EQ(test::folderNames(start), (Lines{"d", "list.txt"}));
 }
 
+TEST_F(KartevoProgram, FileSizeLimitIsAWriteFailureWithAMessage) {
+    if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
+    writeSettings(0, [](SettingsBlock& s) { s.confirmOverwrite = 0; });
+    for (int i = 0; i < 200; ++i) t.file("start/d/file" + std::to_string(i) + ".txt", "x");
+    t.file("start/list.txt", "the old list");
+    // The signal of the limit keeps its default action: it would end the program unasked.
+    const auto r = test::runProgram("/usr/bin/prlimit",
+                                    {"--fsize=4096", "--", program, "-O:.", "-F:list.txt", "d"},
+                                    {"XDG_RUNTIME_DIR=" + runtime}, start);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Kartevo書き出しエラー"), std::string::npos) << r.err;
+    EXPECT_EQ(test::readFile(start + "/list.txt"), "the old list");
+}
+
+TEST_F(KartevoProgram, FifoAsListFileOrSettingsFileNeverBlocks) {
+    writeSettings(0, [](SettingsBlock& s) { s.confirmOverwrite = 0; });
+    t.file("start/d/f.txt", "x");
+    ASSERT_EQ(::mkfifo((start + "/f.txt").c_str(), 0600), 0);
+    const auto r = run({"-O:.", "-F:f.txt", "d"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Kartevo書き出しエラー"), std::string::npos) << r.err;
+    // Refused before the overwrite question too: a FIFO is no list to overwrite.
+    writeSettings(0, [](SettingsBlock& s) { s.confirmOverwrite = 1; });
+    const auto asked = run({"-O:.", "-F:f.txt", "d"});
+    EXPECT_EQ(asked.status, 1);
+    EXPECT_EQ(asked.err.find("上書きしちゃうよ？"), std::string::npos) << asked.err;
+    // Settings files that are FIFOs are unreadable: the run goes on with first-start settings.
+    for (const char* name : {"kartevou.dat", "kartevocu.dat", "kartevopu.dat"}) {
+        fs::remove(t / ("prog/" + std::string(name)));
+        ASSERT_EQ(::mkfifo((t / ("prog/" + std::string(name))).c_str(), 0600), 0);
+    }
+    const auto started = run({"-O:.", "-F:list.txt", "d"});
+    EXPECT_EQ(started.status, 0) << started.err;
+    EXPECT_TRUE(test::exists(start + "/list.txt"));
+}
+
 TEST_F(KartevoProgram, ProfileNumberAppliesToThisRunOnly) {
     writeSettings(0, [](SettingsBlock& s) { s.confirmOverwrite = 0; });
     writeSettings(3, [](SettingsBlock& s) {

@@ -265,6 +265,36 @@ TEST_F(TextListTest, FailedRewriteKeepsTheOldListAndSaysSo) {
     EXPECT_EQ(test::folderNames(t / "out"), std::vector<std::string>{"list.txt"});
 }
 
+class FailedAddition : public TextListTest, public ::testing::WithParamInterface<bool> {};
+
+// A write that fails halfway through an append or a merge (a full disk) leaves the previous
+// list as it was, as a failed rewrite does.
+TEST_P(FailedAddition, KeepsThePreviousListWhole) {
+    writeAndRead({docs});
+    const std::string before = test::readFile(out);
+    (GetParam() ? h.settings().mergeWithPrevious : h.settings().appendToFile) = 1;
+    h.fs.failWritesAfterBytes = 10;
+    h.collect({docs});
+    EXPECT_EQ(h.write(out), WriteResult::Failed);
+    EXPECT_EQ(test::readFile(out), before);
+    EXPECT_EQ(test::folderNames(t / "out"), std::vector<std::string>{"list.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(AppendOrMerge, FailedAddition, ::testing::Bool());
+
+TEST_F(TextListTest, EntryWithoutADateKeepsItsMd5InTheMd5Column) {
+    h.settings().writeDate = 1;
+    h.settings().computeMd5 = 1;
+    const Lines dated = writeAndRead({docs});
+    h.collect({docs});
+    h.job.entries[0].date = ListEntry::kNoDate;  // a file that could not be examined
+    ASSERT_EQ(h.write(out), WriteResult::Written);
+    const Lines lines = test::splitLines(test::toUtf8(test::readUtf16File(out)));
+    ASSERT_EQ(lines[4].substr(0, 5), "a.txt");
+    EXPECT_EQ(lines[4], dated[4].substr(0, 52) + std::string(32, ' ') + dated[4].substr(84));
+    EXPECT_EQ(lines[5], dated[5]);
+}
+
 TEST_F(TextListTest, AppendToAMissingFileFails) {
     h.settings().appendToFile = 1;
     h.collect({docs});
