@@ -278,6 +278,16 @@ TEST_F(ExpandedArchives, FollowedLinkToAnArchiveIsExpandedLikeTheArchive) {
     EXPECT_EQ(h.job.expectedCount, 9);
 }
 
+TEST_F(ExpandedArchives, DroppedLinkToAnArchiveIsExpandedUnderTheTargetsName) {
+    t.file("elsewhere/b.zip", kZip);
+    ASSERT_EQ(::symlink((t / "elsewhere/b.zip").c_str(), (t / "d/link.zip").c_str()), 0);
+    h.settings().resolveShortcuts = 1;
+    h.collect({t / "d/link.zip"}, RunStart::Drop);
+    EXPECT_EQ(h.names(),
+              (Names{"b.zip", "b.zip (a.txt)", "b.zip (dir/)", "b.zip (dir/b.bin)"}));
+    EXPECT_EQ(h.folderTextOf(1), t / "elsewhere");
+}
+
 TEST_F(ExpandedArchives, OffOrNamedDirectlyMeansNoMembers) {
     h.settings().expandArchives = 0;
     h.collect({t / "d"});
