@@ -50,8 +50,12 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineEnvironment&
     const CommandLine line = parseCommandLine(args);
 
     LockFlock lock(env.lockPath);
-    if (!lock.tryAcquire()) {
-        env.ui.showMessage(u"すでにKartevoが起動してます。", u"システム情報", MessageIcon::Error);
+    if (const LockResult taken = lock.acquire(); taken != LockResult::Acquired) {
+        env.ui.showMessage(
+            taken == LockResult::HeldElsewhere
+                ? std::u16string(u"すでにKartevoが起動してます。")
+                : u"ロックファイルを作成できませんでした。\n" + utf8ToUtf16(lock.failure()),
+            u"システム情報", MessageIcon::Error);
         return 1;
     }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "collect/archiver_dll.h"
+#include "collect/archiver_binding.h"
 #include "collect/collect_context.h"
 #include "collect/size_text.h"
 #include "platform/utf.h"
@@ -15,12 +15,12 @@ int ArchiveContents::ExpandArchive(CollectContext& context, int folderFd, const 
     const SettingsBlock& s = context.settings;
     ListJob& job = context.job;
     if (!s.expandArchives) return 0;
-    const ArchiverDll* dll = archiverForPath(path);
-    if (!dll) return 0;
+    const ArchiverBinding* binding = archiverForPath(path);
+    if (!binding) return 0;
 
     const size_t slash = path.rfind(u'/');
     const std::u16string_view tail = slash == std::u16string_view::npos ? path : path.substr(slash);
-    job.statusText = utf8ToUtf16(dll->prefix) + u"獲得中:" + std::u16string(tail.substr(0, 16));
+    job.statusText = utf8ToUtf16(binding->prefix) + u"獲得中:" + std::u16string(tail.substr(0, 16));
 
     int added = 0;
     std::optional<ArchiveListing> listing;
@@ -33,7 +33,7 @@ int ArchiveContents::ExpandArchive(CollectContext& context, int folderFd, const 
         listing = std::move(kept->second);
         counted_.erase(kept);
     } else {
-        listing = readArchiveMembers(folderFd, name, dll->family);
+        listing = readArchiveMembers(folderFd, name, binding->family);
         if (known && !job.storingPass) counted_[key] = listing;
     }
     if (listing) {

@@ -52,7 +52,7 @@ struct CollectContext {
         : job(j), settings(s), page(p), services(sv), start(st), dateRange(s, times) {}
 
     SortOrder sortOrder() const {
-        return SortOrder{settings.sortKey, settings.sortDescending != 0};
+        return SortOrder{settings.sortKeyChoice(), settings.sortDescending != 0};
     }
 
     // Applies the date test; a range whose start lies after its end is reported once,

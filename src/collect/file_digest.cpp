@@ -20,7 +20,7 @@ std::u16string hexOf(const MD5& digest) {
 
 }  // namespace
 
-std::u16string DigestOfEntry(CollectContext& context, int folderFd, const std::string& name,
+std::u16string digestOfEntry(CollectContext& context, int folderFd, const std::string& name,
                              EntryKind kind, std::u16string_view shownName) {
     FileSystem& fs = context.services.fs;
     ListJob& job = context.job;

@@ -14,7 +14,7 @@ inline constexpr std::u16string_view kDigestSpecialFile = u"(特殊ファイル)
 // The MD5 digest of an entry as 32 lower-case hexadecimal digits: of a file's content, read in
 // blocks of 256 KiB with a progress text per block; of the text a symbolic link holds (its
 // size is that text's length too). `shownName` goes into the progress text.
-std::u16string DigestOfEntry(CollectContext& context, int folderFd, const std::string& name,
+std::u16string digestOfEntry(CollectContext& context, int folderFd, const std::string& name,
                              EntryKind kind, std::u16string_view shownName);
 
 }  // namespace kartevo

@@ -60,7 +60,7 @@ void FolderWalker::WalkFolder(const std::string& folder, std::u16string_view tex
     ctx_.job.currentDepth = depthBefore;
 }
 
-void FolderWalker::WalkShortcutFolder(const std::string& target) {
+void FolderWalker::walkShortcutFolder(const std::string& target) {
     ListJob& job = ctx_.job;
     std::string savedRoot = std::move(job.rootPath);
     std::u16string savedText = std::move(job.rootText);
@@ -179,7 +179,7 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
 
     // Folders reached through shortcuts follow the folder's own block, so that block stays
     // whole when it is sorted.
-    for (const auto& target : shortcutFolders) WalkShortcutFolder(target);
+    for (const auto& target : shortcutFolders) walkShortcutFolder(target);
     job.currentDepth = folder.depth + 1;
 
     if (!s.recurseToDepth) return;
@@ -229,10 +229,19 @@ bool FolderWalker::followShortcut(int folderFd, const DirEntry& entry,
         if (folderIndex == UINT32_MAX) folderIndex = folderRecord(folderText, folderFd);
         shown = &ctx_.job.folders[folderIndex].folderText;
     }
-    if (AddStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(ownStatus), digest, depth, first,
+    if (addStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(ownStatus), digest, depth, first,
                            4 * depth - 4, TitleEncoding::Utf8, shown)) {
         first = 0;
         ++own;
+        // An archive reached through the shortcut is expanded as the archive itself would be.
+        if (ctx_.services.archives && !ctx_.dateRangeFailed) {
+            // A copy: the folder records may grow while the entry is added.
+            const std::u16string shownFolder = folderIndex == UINT32_MAX
+                                                   ? std::u16string()
+                                                   : ctx_.job.folders[folderIndex].folderText;
+            own += ctx_.services.archives->ExpandArchive(ctx_, FileSystem::kCurrentFolder, target,
+                                                         utf8ToUtf16(target), shownFolder);
+        }
     }
     return true;
 }
@@ -270,15 +279,15 @@ void FolderWalker::storeFile(int folderFd, const DirEntry& entry, std::u16string
     e.date = ctx_.dateOf(st);
     if (!ctx_.passesDateTest(e.date)) return;
     if (s.computeMd5)
-        e.md5 = job.texts.add(DigestOfEntry(ctx_, folderFd, entry.name, st.kind, name));
+        e.md5 = job.texts.add(digestOfEntry(ctx_, folderFd, entry.name, st.kind, name));
     if (hasPageTitle(name) && st.kind != EntryKind::Special)
         e.title =
-            job.texts.add(PageTitle(ctx_.services.fs, folderFd, entry.name, TitleEncoding::Utf8));
+            job.texts.add(pageTitle(ctx_.services.fs, folderFd, entry.name, TitleEncoding::Utf8));
     e.startsFolder = first;
     first = 0;
     e.sizeText = job.texts.add(
         FormatSize(static_cast<uint64_t>(e.size), SizeOptions::of(s), &job.totalSize));
-    if (s.sortKey == 4) e.explorerKey = job.texts.add(ExplorerKey(name));
+    if (s.sortKeyChoice() == SortKey::ExplorerCompatible) e.explorerKey = job.texts.add(ExplorerKey(name));
     job.entries.push_back(e);
     ++job.entryCount;
     ++own;

@@ -22,7 +22,7 @@ class FolderWalker {
     void WalkFolder(const std::string& folder, std::u16string_view text);
     // Walks a folder that a shortcut leads to, with the folder itself as the root of its
     // relative texts.
-    void WalkShortcutFolder(const std::string& target);
+    void walkShortcutFolder(const std::string& target);
 
   private:
     struct Anchor {

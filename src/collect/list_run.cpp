@@ -104,16 +104,17 @@ void ListRun::takePath(const std::string& path) {
     }
     const std::string name = baseName(path);
     if (!name.empty() && name[0] == '.' && !ctx_.settings.includeHidden) return;
-    AddFileEntry(path, status);
-    if (ctx_.start == RunStart::Drop && ctx_.services.archives && !ctx_.dateRangeFailed) {
+    const std::string listed = AddFileEntry(path, status);
+    if (ctx_.start == RunStart::Drop && ctx_.services.archives && !ctx_.dateRangeFailed &&
+        !listed.empty()) {
         const FolderRecord folder =
-            namedFileFolder(folderPart(path), ctx_.settings, ctx_.services.volumes);
-        ctx_.services.archives->ExpandArchive(ctx_, FileSystem::kCurrentFolder, path,
-                                              utf8ToUtf16(path), folder.folderText);
+            namedFileFolder(folderPart(listed), ctx_.settings, ctx_.services.volumes);
+        ctx_.services.archives->ExpandArchive(ctx_, FileSystem::kCurrentFolder, listed,
+                                              utf8ToUtf16(listed), folder.folderText);
     }
 }
 
-void ListRun::AddFileEntry(const std::string& path, const FileStatus& status) {
+std::string ListRun::AddFileEntry(const std::string& path, const FileStatus& status) {
     const TitleEncoding encoding =
         ctx_.start == RunStart::Drop ? TitleEncoding::CodePage932 : TitleEncoding::Utf8;
     const DigestSource ownDigest{FileSystem::kCurrentFolder, path, status.kind};
@@ -131,15 +132,16 @@ void ListRun::AddFileEntry(const std::string& path, const FileStatus& status) {
             const DigestSource shortcutDigest{FileSystem::kCurrentFolder, path,
                                               isLink ? EntryKind::Symlink : status.kind};
             if (targetStatus.kind == EntryKind::Folder) {
-                walker_.WalkShortcutFolder(target);
-                return;
+                walker_.walkShortcutFolder(target);
+                return {};
             }
-            AddStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(isLink ? own : status),
+            addStandaloneEntry(ctx_, target, targetStatus, ctx_.dateOf(isLink ? own : status),
                                shortcutDigest, 1, 0, 2, encoding);
-            return;
+            return target;
         }
     }
-    AddStandaloneEntry(ctx_, path, status, ctx_.dateOf(status), ownDigest, 1, 0, 2, encoding);
+    addStandaloneEntry(ctx_, path, status, ctx_.dateOf(status), ownDigest, 1, 0, 2, encoding);
+    return path;
 }
 
 }  // namespace kartevo

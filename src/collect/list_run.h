@@ -15,7 +15,9 @@ class ListRun {
     void runPasses();
 
     // The entry of a file named by the run itself (dropped or named on the command line).
-    void AddFileEntry(const std::string& path, const FileStatus& status);
+    // Returns the file the entry stands for: the target of a followed shortcut, else `path`;
+    // empty when the shortcut led to a folder, which was walked instead.
+    std::string AddFileEntry(const std::string& path, const FileStatus& status);
 
   private:
     // A dropped or named path: a folder is walked, a file gives its own entry.

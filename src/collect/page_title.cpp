@@ -35,7 +35,7 @@ size_t findTag(std::string_view bytes, std::string_view tag, size_t from) {
 
 }  // namespace
 
-std::u16string PageTitle(FileSystem& fs, int folderFd, const std::string& name,
+std::u16string pageTitle(FileSystem& fs, int folderFd, const std::string& name,
                          TitleEncoding encoding) {
     UniqueFd fd = fs.openForReading(folderFd, name);
     if (!fd.valid()) return {};

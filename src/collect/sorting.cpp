@@ -19,22 +19,22 @@ std::u16string_view extensionOf(std::u16string_view name) {
 bool comesBefore(const ListEntry& a, const ListEntry& b, const SortOrder& order) {
     const bool desc = order.descending;
     switch (order.key) {
-        case 0: {
+        case SortKey::Name: {
             const int c = compareIgnoringCase(a.name, b.name);
             return desc ? c > 0 : c < 0;
         }
-        case 1:
+        case SortKey::Size:
             if (desc) return a.size > b.size;
             return a.size < b.size || (a.size == b.size && compareIgnoringCase(a.name, b.name) < 0);
-        case 2:
+        case SortKey::Date:
             if (desc) return a.date > b.date;
             return a.date < b.date || (a.date == b.date && compareIgnoringCase(a.name, b.name) < 0);
-        case 3: {
+        case SortKey::Extension: {
             const int c = compareIgnoringCase(extensionOf(a.name), extensionOf(b.name));
             if (desc) return c > 0;
             return c < 0 || (c == 0 && compareIgnoringCase(a.name, b.name) < 0);
         }
-        case 4: {
+        case SortKey::ExplorerCompatible: {
             const int c = compareIgnoringCase(a.explorerKey, b.explorerKey);
             return desc ? c > 0 : c < 0;
         }

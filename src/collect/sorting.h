@@ -3,16 +3,18 @@
 #include <vector>
 
 #include "collect/list_entry.h"
+#include "settings/settings_block.h"
 
 namespace kartevo {
 
 struct SortOrder {
-    int key = 0;  // 0 name, 1 size, 2 date, 3 extension, 4 explorer-compatible
+    SortKey key = SortKey::Name;
     bool descending = false;
 };
 
 // True when `a` is to come before `b`. Ascending keys other than the name fall back to the
-// name on equal keys; descending ones do not. Keys outside 0-4 put nothing before anything.
+// name on equal keys; descending ones do not. A key of a damaged settings file that names
+// none of the keys puts nothing before anything.
 bool comesBefore(const ListEntry& a, const ListEntry& b, const SortOrder& order);
 
 // Sorts entries[first..last] (inclusive) in place. The folder-start marks stay with their

@@ -10,7 +10,7 @@
 
 namespace kartevo {
 
-bool AddStandaloneEntry(CollectContext& context, const std::string& path, const FileStatus& status,
+bool addStandaloneEntry(CollectContext& context, const std::string& path, const FileStatus& status,
                         WallSeconds date, const DigestSource& digest, int32_t depth,
                         int32_t startsFolder, int32_t widthExtra, TitleEncoding titleEncoding,
                         const std::u16string* shownFolder) {
@@ -43,11 +43,11 @@ bool AddStandaloneEntry(CollectContext& context, const std::string& path, const 
     e.startsFolder = startsFolder;
     if (s.computeMd5)
         e.md5 = job.texts.add(
-            DigestOfEntry(context, digest.folderFd, digest.name, digest.kind, e.name));
+            digestOfEntry(context, digest.folderFd, digest.name, digest.kind, e.name));
     if (hasPageTitle(name) && status.kind != EntryKind::Special)
         e.title = job.texts.add(
-            PageTitle(context.services.fs, FileSystem::kCurrentFolder, path, titleEncoding));
-    if (s.sortKey == 4) e.explorerKey = job.texts.add(ExplorerKey(e.name));
+            pageTitle(context.services.fs, FileSystem::kCurrentFolder, path, titleEncoding));
+    if (s.sortKeyChoice() == SortKey::ExplorerCompatible) e.explorerKey = job.texts.add(ExplorerKey(e.name));
     e.sizeText = job.texts.add(
         FormatSize(static_cast<uint64_t>(e.size), SizeOptions::of(s), &job.totalSize));
     job.entries.push_back(e);

@@ -20,7 +20,7 @@ struct DigestSource {
 // given, is the folder text the entry shows instead of its own folder's (a shortcut met in a
 // walked folder stays in that folder's block). The counting pass only counts. False when
 // the date test leaves the file out.
-bool AddStandaloneEntry(CollectContext& context, const std::string& path, const FileStatus& status,
+bool addStandaloneEntry(CollectContext& context, const std::string& path, const FileStatus& status,
                         WallSeconds date, const DigestSource& digest, int32_t depth,
                         int32_t startsFolder, int32_t widthExtra, TitleEncoding titleEncoding,
                         const std::u16string* shownFolder = nullptr);

@@ -13,7 +13,7 @@ namespace kartevo {
 enum class ArchiveFamily { Lha, Zip, Rar, Cab, Tar, Gca, Arj, Bga, SevenZip };
 
 struct ArchiveMember {
-    std::u16string path;    // as the archive names it
+    std::u16string path;    // as the archive names it, folders separated by "/"
     uint64_t size = 0;      // uncompressed
     int ratioPerMille = 0;  // compressed size per 1000 of the uncompressed size
     std::string method;
@@ -31,8 +31,9 @@ bool archiveFamilySupported(ArchiveFamily family);
 int archiveLibraryVersion();
 
 // Reads the member list of the archive `name` (relative to `folderFd`). Nothing when the file
-// cannot be read as an archive of that family, is damaged or truncated, or holds no member:
-// such a file stays a plain file.
+// cannot be read as an archive of that family or holds no member: such a file stays a plain
+// file. A damaged or truncated archive gives the members read before the damage. Names are
+// decoded as member_names.h says; the calling thread's locale is the same afterwards.
 std::optional<ArchiveListing> readArchiveMembers(int folderFd, const std::string& name,
                                                  ArchiveFamily family);
 

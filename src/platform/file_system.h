@@ -83,9 +83,11 @@ class FileSystem {
 
     virtual bool exists(const std::string& path) = 0;
     virtual bool isFolder(const std::string& path) = 0;
-    // A new or emptied file (written under a temporary name until finish()).
+    // A new or emptied file (written under a temporary name until finish()). Null when the
+    // path names anything but a regular file (or a link to one): a FIFO is never opened.
     virtual std::unique_ptr<OutputFile> createOutput(const std::string& path) = 0;
-    // An existing file, opened for reading and writing in place.
+    // An existing regular file to read and change: its content is changed in a temporary copy
+    // that replaces it only in finish(), so a failed append or merge leaves it whole.
     virtual std::unique_ptr<OutputFile> openExistingOutput(const std::string& path) = 0;
 };
 
@@ -104,6 +106,18 @@ class FileSystemPosix : public FileSystem {
 };
 
 EntryKind entryKindOfMode(mode_t mode);
+
+// Writes all `size` bytes to the open descriptor, going on after interruptions; false on an
+// error.
+bool writeAll(int fd, const void* data, size_t size);
+
+// Opens a regular file (or a link to one) for reading without ever blocking: a FIFO, socket
+// or device is refused (invalid result, errno unchanged or set by the open).
+UniqueFd openRegularFileForReading(int at, const std::string& path);
+
+// Removes the temporary files ".NAME.tmpPID-N" in `folder` that a process which no longer
+// runs left behind (killed while writing); only the caller's own regular files.
+void removeStaleTemporaries(const std::string& folder);
 
 // Reads until `size` bytes are in or the file ends; the count read, or -1 on an error.
 int64_t readFull(int fd, void* data, size_t size);

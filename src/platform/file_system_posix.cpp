@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -51,6 +53,8 @@ EntryKind kindOfDirentType(unsigned char type) {
     }
 }
 
+}  // namespace
+
 bool writeAll(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -64,6 +68,8 @@ bool writeAll(int fd, const void* data, size_t size) {
     }
     return true;
 }
+
+namespace {
 
 class PosixOutputFile : public OutputFile {
   public:
@@ -122,6 +128,51 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string baseOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The real path of an existing file, so that a link keeps leading to the file it names.
+std::string resolved(const std::string& path) {
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    return target;
+}
+
+// A temporary file ".NAME.tmpPID-N" beside `target`, to be renamed over it when written; it
+// takes the mode of the file it replaces, or the usual mode of a new file (`keepMode` false).
+UniqueFd createTemporaryBeside(const std::string& target, mode_t mode, bool keepMode,
+                               std::string& temp) {
+    static std::atomic<unsigned> counter{0};
+    const std::string folder = folderOf(target);
+    removeStaleTemporaries(folder);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = folder + "/." + baseOf(target) + ".tmp" + std::to_string(::getpid()) + "-" +
+               std::to_string(counter++);
+        UniqueFd fd(::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (fd.valid()) {
+            if (keepMode) ::fchmod(fd.get(), mode);
+            return fd;
+        }
+        if (errno != EEXIST) return UniqueFd();
+    }
+    return UniqueFd();
+}
+
+bool copyContent(int from, int to) {
+    std::vector<char> buffer(size_t(1) << 20);
+    for (;;) {
+        const int64_t n = readFull(from, buffer.data(), buffer.size());
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!writeAll(to, buffer.data(), static_cast<size_t>(n))) return false;
+    }
+}
+
 }  // namespace
 
 UniqueFd FileSystemPosix::openFolder(int at, const std::string& path, bool followLinks) {
@@ -171,8 +222,8 @@ bool FileSystemPosix::status(int at, const std::string& path, bool followLinks, 
     return true;
 }
 
-UniqueFd FileSystemPosix::openForReading(int at, const std::string& path) {
-    // O_NONBLOCK keeps a FIFO that a link leads to from blocking the open; it is refused below.
+UniqueFd openRegularFileForReading(int at, const std::string& path) {
+    // O_NONBLOCK keeps a FIFO (or a link to one) from blocking the open; it is refused below.
     UniqueFd fd(::openat(at, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) return fd;
     struct stat st {};
@@ -180,6 +231,10 @@ UniqueFd FileSystemPosix::openForReading(int at, const std::string& path) {
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
     return fd;
+}
+
+UniqueFd FileSystemPosix::openForReading(int at, const std::string& path) {
+    return openRegularFileForReading(at, path);
 }
 
 bool FileSystemPosix::readLink(int at, const std::string& path, std::string& target) {
@@ -205,46 +260,37 @@ bool FileSystemPosix::isFolder(const std::string& path) {
 }
 
 std::unique_ptr<OutputFile> FileSystemPosix::createOutput(const std::string& path) {
-    // A link is followed, so that the file it leads to gets the new content.
-    std::string target = path;
+    // Only a regular file (or a link to one) is replaced: opening a FIFO or a device to write
+    // the list into would block, or write where no list belongs.
     struct stat st {};
     const bool existed = ::stat(path.c_str(), &st) == 0;
-    if (existed) {
-        if (S_ISDIR(st.st_mode)) return nullptr;
-        if (!S_ISREG(st.st_mode)) {
-            // A device or FIFO named by the person is written directly.
-            UniqueFd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
-            if (!fd.valid()) return nullptr;
-            return std::make_unique<PosixOutputFile>(std::move(fd), std::string(), std::string());
-        }
-        if (::access(path.c_str(), W_OK) != 0) return nullptr;
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    static std::atomic<unsigned> counter{0};
-    const std::string folder = folderOf(target);
-    const std::string base =
-        target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(counter++);
-        const mode_t mode = existed ? (st.st_mode & 07777) : 0666;
-        UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (fd.valid()) {
-            if (existed) ::fchmod(fd.get(), st.st_mode & 07777);
-            return std::make_unique<PosixOutputFile>(std::move(fd), temp, target);
-        }
-        if (errno != EEXIST) return nullptr;
-    }
-    return nullptr;
+    if (existed && !S_ISREG(st.st_mode)) return nullptr;
+    if (existed && ::access(path.c_str(), W_OK) != 0) return nullptr;
+    const std::string target = existed ? resolved(path) : path;
+    std::string temp;
+    UniqueFd fd =
+        createTemporaryBeside(target, existed ? (st.st_mode & 07777) : 0666, existed, temp);
+    if (!fd.valid()) return nullptr;
+    return std::make_unique<PosixOutputFile>(std::move(fd), temp, target);
 }
 
 std::unique_ptr<OutputFile> FileSystemPosix::openExistingOutput(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    // The existing content is copied to a temporary file that is changed and then renamed
+    // over the file, so that an append or merge that fails (a full disk, a size limit)
+    // leaves the previous list whole.
+    UniqueFd existing = openRegularFileForReading(kCurrentFolder, path);
+    if (!existing.valid() || ::access(path.c_str(), W_OK) != 0) return nullptr;
+    struct stat st {};
+    if (::fstat(existing.get(), &st) != 0) return nullptr;
+    const std::string target = resolved(path);
+    std::string temp;
+    UniqueFd fd = createTemporaryBeside(target, st.st_mode & 07777, true, temp);
     if (!fd.valid()) return nullptr;
-    return std::make_unique<PosixOutputFile>(std::move(fd), std::string(), std::string());
+    if (!copyContent(existing.get(), fd.get()) || ::lseek(fd.get(), 0, SEEK_SET) != 0) {
+        ::unlink(temp.c_str());
+        return nullptr;
+    }
+    return std::make_unique<PosixOutputFile>(std::move(fd), temp, target);
 }
 
 int64_t readFull(int fd, void* data, size_t size) {
@@ -275,6 +321,45 @@ bool readWholeFile(FileSystem& fs, const std::string& path, std::string& content
         if (n == 0) break;
     }
     return true;
+}
+
+namespace {
+
+// Whether `name` is ".NAME.tmpPID-N"; its PID then.
+bool temporaryNameOf(const char* name, pid_t& pid) {
+    const std::string_view text(name);
+    const size_t tmp = text.rfind(".tmp");
+    if (text.size() < 2 || text[0] != '.' || tmp == std::string_view::npos || tmp < 2) return false;
+    const std::string_view rest = text.substr(tmp + 4);
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return false;
+    for (size_t i = 0; i < rest.size(); ++i)
+        if (i != dash && (rest[i] < '0' || rest[i] > '9')) return false;
+    if (dash > 9) return false;
+    pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+    return pid > 0;
+}
+
+}  // namespace
+
+void removeStaleTemporaries(const std::string& folder) {
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) return;
+    DIR* dir = ::fdopendir(fd.release());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (const dirent* d = ::readdir(dir)) {
+        pid_t pid = 0;
+        if (!temporaryNameOf(d->d_name, pid) || pid == ::getpid()) continue;
+        // Left by a process that has ended: it can no longer finish or remove it.
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            stale.emplace_back(d->d_name);
+    }
+    for (const auto& name : stale) ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    ::closedir(dir);
 }
 
 bool writeFileAtomically(FileSystem& fs, const std::string& path, const void* data, size_t size) {

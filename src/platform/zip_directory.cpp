@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace kartevo {
@@ -25,9 +26,22 @@ bool readAt(int fd, uint64_t offset, void* data, size_t size) {
     return ::pread(fd, data, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
 }
 
+uint32_t crc32Of(std::string_view bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
 constexpr uint64_t kMaxDirectory = uint64_t(1) << 30;  // a directory larger than 1 GiB is refused
 
 }  // namespace
+
+bool zipMadeOnWindows(uint8_t madeBy) {
+    return madeBy == 0 || madeBy == 6 || madeBy == 11 || madeBy == 14;  // FAT, HPFS, NTFS, VFAT
+}
 
 std::string zipMethodName(uint16_t method) {
     switch (method) {
@@ -111,6 +125,7 @@ std::map<uint64_t, ZipDirectoryEntry> readZipDirectory(int fd) {
                      commentLength = le16(h + 32);
         if (at + 46 + nameLength + extraLength + commentLength > directory.size()) break;
         ZipDirectoryEntry e;
+        e.madeBy = h[5];
         e.utf8Flag = (le16(h + 8) & 0x0800) != 0;
         e.method = static_cast<uint16_t>(le16(h + 10));
         e.compressedSize = le32(h + 20);
@@ -133,6 +148,10 @@ std::map<uint64_t, ZipDirectoryEntry> readZipDirectory(int fd) {
                 next(e.size);
                 next(e.compressedSize);
                 next(localOffset);
+            } else if (le16(field) == 0x7075 && length >= 5 && field[4] == 1 &&
+                       le32(field + 5) == crc32Of(e.rawName)) {
+                // Info-ZIP Unicode path: version 1, the CRC-32 of the stored name, UTF-8 name.
+                e.unicodePath.assign(reinterpret_cast<const char*>(field + 9), length - 5);
             }
             x += 4 + length;
         }

@@ -13,6 +13,22 @@ namespace kartevo {
 static_assert(std::endian::native == std::endian::little,
               "the settings files are the little-endian memory image of the records");
 
+// The meaning of the record's numbered choices. The fields stay int32 (the record's image is
+// the file format); these name their values where the code reads them. A damaged file may
+// hold other values, which match none of the names.
+enum class SortKey : int32_t {
+    Name = 0,
+    Size = 1,
+    Date = 2,
+    Extension = 3,
+    ExplorerCompatible = 4
+};
+enum class OutputKind : int32_t {
+    FoldersAndFiles = 0,    // "通常": folder headings and file lines
+    FoldersOnly = 1,        // "フォルダ名のみ": one line per folder
+    FolderWithFileName = 2  // "フォルダ名\ファイル名": file lines carrying their folder
+};
+
 #pragma pack(push, 4)
 struct SettingsBlock {
     char16_t lastOutputFolder[256];
@@ -24,7 +40,7 @@ struct SettingsBlock {
     int32_t writeDate;
     int32_t includeHidden;
     int32_t recurseToDepth;
-    int32_t sortKey;  // 0 name, 1 size, 2 date, 3 extension, 4 explorer-compatible
+    int32_t sortKey;  // SortKey
     int32_t sortDescending;
     int32_t ignoreFolderHierarchy;
     int32_t perFolderTotals;
@@ -46,8 +62,8 @@ struct SettingsBlock {
     int32_t htmlBackColor;  // 0xRRGGBB
     int32_t reserved1644;   // always 0 after a load or an apply
     int32_t dateRangeEnabled;
-    int32_t searchDepth;  // -1 or 0: all levels
-    int32_t outputKindIndex;
+    int32_t searchDepth;      // -1 or 0: all levels
+    int32_t outputKindIndex;  // OutputKind
     int32_t notTopmost;
     int32_t hideTargetFolderLabel;
     int32_t hideFileNameHeader;
@@ -99,6 +115,10 @@ struct SettingsBlock {
 
     bool lineBreaksOn() const { return txtLineBreaks == 0; }
     bool totalAtTop() const { return totalCountPosition == 1; }
+    bool capacityAtTop() const { return capacityPosition == 0; }
+    bool capacityAtBottom() const { return capacityPosition == 1; }
+    SortKey sortKeyChoice() const { return static_cast<SortKey>(sortKey); }
+    OutputKind outputKind() const { return static_cast<OutputKind>(outputKindIndex); }
 };
 
 // The installation-wide state record, file "kartevocu.dat".

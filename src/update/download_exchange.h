@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "update/ccsock.h"
+#include "update/http_client.h"
 
 namespace kartevo::update {
 

@@ -5,7 +5,7 @@
 
 namespace kartevo::update {
 
-std::string ErrorName(int code) {
+std::string errorName(int code) {
     static const std::map<int, const char*> names{
         {0, "(scceeded)"},          {10000, "WSABASEERR"},         {10004, "WSAEINTR"},
         {10009, "WSAEBADF"},        {10013, "WSAEACCES"},          {10014, "WSAEFAULT"},

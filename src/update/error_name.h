@@ -6,10 +6,10 @@
 namespace kartevo::update {
 
 // "(scceeded)" for 0, the Winsock symbol for a known code, "?????" otherwise.
-std::string ErrorName(int code);
+std::string errorName(int code);
 
 // The Winsock code that stands for a Linux errno value (0 stays 0); errno values without a
-// counterpart give 20000 + errno, which ErrorName shows as "?????".
+// counterpart give 20000 + errno, which errorName shows as "?????".
 int socketErrorCode(int errnoValue);
 
 }  // namespace kartevo::update

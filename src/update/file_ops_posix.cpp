@@ -1,62 +1,38 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
+#include "platform/file_system.h"
 #include "update/file_ops.h"
 
 namespace kartevo::update {
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 namespace {
 
-// Writes `bytes` to a fresh temporary file beside `path`, then renames it over `path`.
-bool replaceWith(const std::string& path, std::string_view bytes, mode_t mode) {
-    const std::string temp = path + ".new";
-    ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+// Writes `bytes` through the platform's temporary file and rename. Only a regular file (or
+// nothing) may be in the way: a FIFO or device would be opened and written directly, and a
+// FIFO without a reader would hold the updater for ever.
+bool replaceWith(const std::string& path, std::string_view bytes) {
+    FileSystemPosix fs;
+    FileStatus status;
+    if (fs.status(FileSystem::kCurrentFolder, path, true, status) &&
+        status.kind != EntryKind::File) {
+        return false;
+    }
+    return writeFileAtomically(fs, path, bytes.data(), bytes.size());
 }
 
 }  // namespace
 
 std::optional<std::string> FileOpsPosix::readFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    FileSystemPosix fs;
     std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
+    if (!readWholeFile(fs, path, content, kMaxReadBytes)) return std::nullopt;
     return content;
 }
 
 bool FileOpsPosix::writeFile(const std::string& path, std::string_view bytes) {
-    return replaceWith(path, bytes, 0644);
+    return replaceWith(path, bytes);
 }
 
 bool FileOpsPosix::removeFile(const std::string& path) {
@@ -78,7 +54,8 @@ bool FileOpsPosix::makeExecutable(const std::string& path) {
 
 bool FileOpsPosix::copyFile(const std::string& from, const std::string& to, bool executable) {
     const auto bytes = readFile(from);
-    return bytes && replaceWith(to, *bytes, executable ? 0755 : 0644);
+    // The replaced file keeps its mode; a new one is made executable once it is complete.
+    return bytes && replaceWith(to, *bytes) && (!executable || makeExecutable(to));
 }
 
 }  // namespace kartevo::update

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "update/pelsor_app.h"
-#include "update/program_folder.h"
+#include "platform/program_folder.h"
 #include "update/terminal_front.h"
+#include "update/updater_app.h"
 #ifdef KARTEVO_UPDATE_WINDOW
 #include "update/window_front.h"
 #endif
@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     // replacement: writes fail quietly instead.
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto mode = CPelsorApp::startMode(args);
-    const std::string folder = programFolder();
+    const auto mode = UpdaterApp::startMode(args);
+    const std::string folder = kartevo::programFolder();
 #ifdef KARTEVO_UPDATE_WINDOW
     if (haveDisplay()) return runWithWindow(mode, folder, argc, argv);
 #else

@@ -205,15 +205,8 @@ void ResponseParser::emit(std::string_view bytes, std::string& body) {
         fail("response too large");
         return;
     }
-    if (!textMode_) {
-        body.append(bytes);
-        return;
-    }
-    for (const char ch : bytes) {
-        if (ch == '\r') continue;
-        if (ch == '\n') body += '\r';
-        body += ch;
-    }
+    // Stored exactly as received, text or not: the signature is over the published bytes.
+    body.append(bytes);
 }
 
 void ResponseParser::fail(std::string reason) {

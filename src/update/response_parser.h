@@ -13,13 +13,12 @@ class ResponseParser {
   public:
     enum class State { Header, Body, Done, Failed };
 
-    // `textRequest`: the request asked for a ".txt" file, so the body is stored as text.
+    // `textRequest`: the request asked for a ".txt" file, so the body is shown as text.
     // `maxBodyBytes`: a larger body is refused, so that a broken server cannot fill the disk.
     ResponseParser(bool textRequest, int64_t maxBodyBytes);
 
-    // Takes the next received bytes and appends the body bytes among them to `body`; text
-    // bodies have every CR removed and every LF written as CR LF. Bytes after the end of the
-    // response are ignored.
+    // Takes the next received bytes and appends the body bytes among them to `body`, exactly as
+    // they arrived. Bytes after the end of the response are ignored.
     void feed(std::string_view part, std::string& body);
     // The server closed the connection: a body without a length ends here, any other
     // unfinished response is incomplete.
@@ -35,6 +34,7 @@ class ResponseParser {
     int status() const { return status_; }
     std::optional<int64_t> contentLength() const { return contentLength_; }
     bool chunked() const { return chunked_; }
+    // The body is text (an HTML response or a ".txt" request): the trace shows it.
     bool textMode() const { return textMode_; }
     // Bytes of the header including its closing blank line; 0 until it is complete.
     int64_t headerLength() const { return headerLength_; }

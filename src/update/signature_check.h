@@ -1,5 +1,5 @@
 #pragma once
-// Authenticity of downloaded program files: an Ed25519 signature (64 raw bytes, published as
+// Authenticity of every downloaded file: an Ed25519 signature (64 raw bytes, published as
 // "<name>.sig") over the whole file, made with the publisher's key.
 #include <array>
 #include <optional>

@@ -5,7 +5,7 @@ namespace kartevo::update {
 const std::array<Slot, kSlotCount>& slotTable() {
     static const std::array<Slot, kSlotCount> table{{
         {"kartevo.exe ", false, false},
-        {"kartevo.chm ", true, false},
+        {"kartevo.html", true, false},
         {"readme.txt  ", true, false},
         {"update      ", true, true},
         {"kartevo     ", true, true},

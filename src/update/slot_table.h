@@ -5,18 +5,25 @@
 
 namespace kartevo::update {
 
-constexpr int kSlotCount = 5;
-constexpr int kUpdaterSlot = 3;
-constexpr int kMainProgramSlot = 4;
+// The slots in the order of the lines of the version files.
+enum SlotIndex : int {
+    kEarlierProgramSlot = 0,  // the main program of the earlier edition: never downloaded
+    kHelpSlot = 1,
+    kReadmeSlot = 2,
+    kUpdaterSlot = 3,  // the updater itself, published as "_update"
+    kMainProgramSlot = 4,
+    kSlotCount = 5,
+};
+// Slots from this one on are compared with the definition and downloaded.
+constexpr int kFirstDownloadedSlot = kHelpSlot;
 
 struct Slot {
     const char* nameField;  // 12 characters, filled with spaces (the 13-byte field without NUL)
     bool downloaded;        // compared with the definition and fetched when newer
-    bool program;           // accepted only with a valid publisher signature
+    bool program;           // made executable when it takes its place
 };
 
-// 0: the main program of the earlier edition (only looked at by the running-program test),
-// 1: help file, 2: read-me, 3: the updater itself (published as "_update"), 4: `kartevo`.
+// Every downloaded file is accepted only with a valid publisher signature.
 const std::array<Slot, kSlotCount>& slotTable();
 
 // The slot's name without its filling spaces, e.g. "update".

@@ -6,8 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "update/csock_trace.h"
-#include "update/program_folder.h"
+#include "platform/instance_lock.h"
+#include "platform/process_starter.h"
+#include "update/http_trace.h"
 #include "update/update_session.h"
 #include "update/update_texts.h"
 
@@ -83,19 +84,19 @@ int exitStatusFor(UpdateCheck::Outcome outcome) {
     }
 }
 
-int runInTerminal(CPelsorApp::StartMode mode, const std::string& folder) {
+int runInTerminal(UpdaterApp::StartMode mode, const std::string& folder) {
     FileOpsPosix files;
     ProcessStarterSpawn starter;
     ThreadSleeper sleeper;
     TerminalUi ui(stdout, stdin, ::isatty(STDIN_FILENO) == 1);
-    CPelsorApp app(folder, {files, starter, sleeper}, {});
+    UpdaterApp app(folder, {files, starter, sleeper}, {});
 
-    if (mode == CPelsorApp::StartMode::Up1) {
+    if (mode == UpdaterApp::StartMode::Up1) {
         if (app.runUp1()) return 0;
         ui.showMessage(texts::kUpdaterCopyFailed, texts::kDoneCaption, MessageIcon::Error);
         return 1;
     }
-    if (mode == CPelsorApp::StartMode::Up2) {
+    if (mode == UpdaterApp::StartMode::Up2) {
         app.runUp2([&](const std::string& text) {
             ui.showMessage(text, texts::kDoneCaption, MessageIcon::Information);
         });
@@ -103,7 +104,7 @@ int runInTerminal(CPelsorApp::StartMode mode, const std::string& folder) {
     }
 
     // Without a window there is nobody to press the button: the check runs at once.
-    ProgramLockFlock lock;
+    LockFlock lock;
     MemoryTrace trace;
     int status = 0;
     bool replaced = false;

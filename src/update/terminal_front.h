@@ -4,9 +4,9 @@
 #include <mutex>
 #include <string>
 
-#include "update/pelsor_app.h"
 #include "update/update_check.h"
 #include "update/update_ui.h"
+#include "update/updater_app.h"
 
 namespace kartevo::update {
 
@@ -38,6 +38,6 @@ class TerminalUi : public UpdateUi {
 int exitStatusFor(UpdateCheck::Outcome outcome);
 
 // Runs the updater in the terminal for the given start mode; returns the exit status.
-int runInTerminal(CPelsorApp::StartMode mode, const std::string& folder);
+int runInTerminal(UpdaterApp::StartMode mode, const std::string& folder);
 
 }  // namespace kartevo::update

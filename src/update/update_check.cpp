@@ -35,12 +35,17 @@ InstalledVersions UpdateCheck::readInstalled() {
 
 UpdateCheck::Outcome UpdateCheck::run() {
     auto& ui = services_.ui;
+    for (const auto& line : config_.refused) {
+        ui.showMessage(formatted(texts::kTimeoutRefused, line), texts::kQuestionCaption,
+                       MessageIcon::Warning);
+    }
+    // A definition left by an earlier check must not stand in for one this check could not
+    // fetch: it goes before the fetch, and only a definition that arrived whole takes its name.
+    services_.files.removeFile(path(kUpdateDefinitionName));
     const DownloadResult fetched =
         services_.exchange.fetch(config_.downloadFolderUrl + kUpdateDefinitionName, downloadLimit_);
     InstalledVersions installed = readInstalled();
 
-    // Only a definition that arrived whole is read; a failed fetch is reported as such
-    // rather than as an up-to-date installation.
     bool haveDefinition = false;
     if (fetched.ok && services_.files.renameFile(fetched.tempPath, path(kUpdateDefinitionName))) {
         haveDefinition = true;
@@ -51,6 +56,8 @@ UpdateCheck::Outcome UpdateCheck::run() {
     if (haveDefinition) {
         if (const auto text = services_.files.readFile(path(kUpdateDefinitionName))) {
             definition = VersionFile::fromText(*text);
+        } else {
+            haveDefinition = false;
         }
     }
     ui.showVersionLines(versionLinesAfterFetch(installed, definition));
@@ -62,20 +69,29 @@ UpdateCheck::Outcome UpdateCheck::run() {
     std::array<bool, kSlotCount> failed{};
     bool anyFailed = false;
     if (updateNeeded(installed, definition)) {
+        // Every file is checked against the publisher's key; without one nothing can be.
+        if (!config_.publisherKey) {
+            ui.showMessage(texts::kNoPublisherKey, texts::kQuestionCaption, MessageIcon::Error);
+            return Outcome::NoPublisherKey;
+        }
         if (!ui.askYesNo(texts::kAskUpdate, texts::kQuestionCaption)) return Outcome::Declined;
 
-        const auto lock = services_.lock.tryAcquire();
-        if (lock == ProgramLock::Result::Failed) return Outcome::LockFailed;
+        const LockResult lock = services_.lock.acquire();
+        if (lock == LockResult::Failed) {
+            ui.showMessage(std::string(texts::kLockFailed) + "\n" + services_.lock.failure(),
+                           texts::kQuestionCaption, MessageIcon::Error);
+            return Outcome::LockFailed;
+        }
         // `kartevo` cannot be left running while its own file or the earlier edition's is
         // replaced: it would go on running the old program beside the new files.
-        if (lock == ProgramLock::Result::HeldElsewhere &&
-            (slotNeedsUpdate(installed, definition, 0) ||
+        if (lock == LockResult::HeldElsewhere &&
+            (slotNeedsUpdate(installed, definition, kEarlierProgramSlot) ||
              slotNeedsUpdate(installed, definition, kMainProgramSlot))) {
             ui.showMessage(texts::kProgramRunning, texts::kQuestionCaption, MessageIcon::Error);
             return Outcome::ProgramRunning;
         }
 
-        for (int slot = 1; slot < kSlotCount; ++slot) {
+        for (int slot = kFirstDownloadedSlot; slot < kSlotCount; ++slot) {
             if (!slotNeedsUpdate(installed, definition, slot)) continue;
             ui.showStatus(formatted(texts::kDownloading, slotTable()[slot].nameField));
             failed[slot] = !replaceSlotFile(slot);
@@ -90,14 +106,17 @@ UpdateCheck::Outcome UpdateCheck::run() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (failed[slot]) written.lines[slot] = installed.lines[slot];
     }
-    services_.files.writeFile(path(kInstalledVersionsName), written.toText());
-    for (int slot = 1; slot < kSlotCount; ++slot) {
-        installed.numbers[slot] = parseVersion(written.lines[slot]);
+    // A record that could not be written is told: the files stay offered next time.
+    const bool recorded = services_.files.writeFile(path(kInstalledVersionsName), written.toText());
+    if (recorded) {
+        for (int slot = kFirstDownloadedSlot; slot < kSlotCount; ++slot) {
+            installed.numbers[slot] = parseVersion(written.lines[slot]);
+        }
     }
     ui.showVersionLines(versionLinesAfterFetch(installed, definition));
     ui.showStatus("");
-    if (anyFailed) {
-        std::string text = texts::kSomeFailed;
+    if (anyFailed || !recorded) {
+        std::string text = recorded ? texts::kSomeFailed : texts::kVersionsNotWritten;
         if (updaterReplaced_) text += texts::kUpdaterAlsoReplaced;
         ui.showMessage(text, texts::kDoneCaption, MessageIcon::Warning);
         return Outcome::SomeFailed;
@@ -117,15 +136,10 @@ bool UpdateCheck::replaceSlotFile(int slot) {
                                  texts::kQuestionCaption, MessageIcon::Error);
         return false;
     }
-    if (slotTable()[slot].program) return placeProgramFile(slot, download);
-    if (services_.files.renameFile(download.tempPath, path(published))) return true;
-    services_.files.removeFile(download.tempPath);
-    services_.ui.showMessage(formatted(texts::kDownloadFailed, published), texts::kQuestionCaption,
-                             MessageIcon::Error);
-    return false;
+    return placeVerifiedFile(slot, download);
 }
 
-bool UpdateCheck::placeProgramFile(int slot, const DownloadResult& download) {
+bool UpdateCheck::placeVerifiedFile(int slot, const DownloadResult& download) {
     const std::string published = slotPublishedName(slot);
     const DownloadResult signature =
         services_.exchange.fetch(config_.downloadFolderUrl + published + ".sig", downloadLimit_);
@@ -136,7 +150,8 @@ bool UpdateCheck::placeProgramFile(int slot, const DownloadResult& download) {
 
     const bool valid = signatureBytes && fileBytes &&
                        signatureValid(*fileBytes, *signatureBytes, config_.publisherKey);
-    if (valid && services_.files.makeExecutable(download.tempPath) &&
+    if (valid &&
+        (!slotTable()[slot].program || services_.files.makeExecutable(download.tempPath)) &&
         services_.files.renameFile(download.tempPath, path(published))) {
         return true;
     }

@@ -1,13 +1,13 @@
 #pragma once
 // One update check, as the worker thread runs it: fetch the definition, compare, ask, test
-// whether `kartevo` runs, download the newer files (program files only with a valid
-// signature), rewrite "kartevo.ver" and tell the person how it went.
+// whether `kartevo` runs, download the newer files (each only with a valid signature),
+// rewrite "kartevo.ver" and tell the person how it went.
 #include <chrono>
 #include <string>
 
+#include "platform/instance_lock.h"
 #include "update/download_exchange.h"
 #include "update/file_ops.h"
-#include "update/program_lock.h"
 #include "update/update_config.h"
 #include "update/update_ui.h"
 #include "update/version_file.h"
@@ -23,12 +23,13 @@ class UpdateCheck {
         DefinitionMissing,  // "kartevo.udt" could not be fetched
         SomeFailed,         // at least one file was not replaced
         LockFailed,         // the name "kartevo" could not be made: the updater ends with -1
+        NoPublisherKey,     // files were newer, but without a key none could be checked
     };
 
     struct Services {
         FileOps& files;
         DownloadExchange& exchange;
-        ProgramLock& lock;
+        InstanceLock& lock;
         UpdateUi& ui;
     };
 
@@ -45,7 +46,8 @@ class UpdateCheck {
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
     // Downloads the slot's file and puts it in place; false (and the person told) on failure.
     bool replaceSlotFile(int slot);
-    bool placeProgramFile(int slot, const DownloadResult& download);
+    // Puts the downloaded file in its place when its signature is valid.
+    bool placeVerifiedFile(int slot, const DownloadResult& download);
     InstalledVersions readInstalled();
 
     std::string folder_;

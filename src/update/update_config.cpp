@@ -34,8 +34,16 @@ std::optional<std::array<unsigned char, 32>> parsePublicKey(std::string_view hex
     return key;
 }
 
+UpdateConfig loadConfig(FileOps& files, const std::string& folder) {
+    const auto text = files.readFile(folder + "/" + kConfigFileName);
+    return text ? UpdateConfig::fromText(*text) : UpdateConfig{};
+}
+
 UpdateConfig UpdateConfig::fromText(std::string_view text) {
     UpdateConfig config;
+    // A byte-order mark, as some editors write at the start of a UTF-8 file, is no part of
+    // the first name.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -58,6 +66,9 @@ UpdateConfig UpdateConfig::fromText(std::string_view text) {
             if (error == std::errc() && end2 == value.data() + value.size() && seconds >= 1 &&
                 seconds <= 3600) {
                 config.timeoutSeconds = seconds;
+            } else {
+                // 0 would give up every download before it began: refused, and said so.
+                config.refused.push_back(std::string(line));
             }
         }
     }

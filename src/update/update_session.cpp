@@ -4,8 +4,8 @@
 
 namespace kartevo::update {
 
-CsockLimits limitsFor(const UpdateConfig& config) {
-    CsockLimits limits;
+HttpLimits limitsFor(const UpdateConfig& config) {
+    HttpLimits limits;
     limits.connectTimeout = std::chrono::seconds(config.timeoutSeconds);
     limits.idleTimeout = std::chrono::seconds(config.timeoutSeconds);
     limits.totalTimeout = std::chrono::seconds(config.totalTimeoutSeconds);
@@ -16,11 +16,11 @@ UpdateSession::UpdateSession(std::string programFolder, UpdateConfig config, Ser
     : folder_(std::move(programFolder)),
       config_(std::move(config)),
       services_(services),
-      socket_(folder_, limitsFor(config_), services.trace) {}
+      client_(folder_, limitsFor(config_), services.trace) {}
 
 UpdateSession::~UpdateSession() {
     stop();
-    socket_.CloseConnection();
+    client_.closeConnection();
 }
 
 std::string UpdateSession::startVersionLines() {
@@ -55,12 +55,12 @@ std::optional<UpdateCheck::Outcome> UpdateSession::lastOutcome() const {
 UpdateSession::TickView UpdateSession::tick() {
     TickView view;
     view.busyCopy = exchange_.busyCopy();
-    view.doneFraction = socket_.doneFraction();
-    if (exchange_.takeCloseRequest()) socket_.CloseConnection();
-    const bool busy = socket_.busy();
-    exchange_.updateBusy(busy, busy ? DownloadResult{} : socket_.result());
+    view.doneFraction = client_.doneFraction();
+    if (exchange_.takeCloseRequest()) client_.closeConnection();
+    const bool busy = client_.busy();
+    exchange_.updateBusy(busy, busy ? DownloadResult{} : client_.result());
     if (const auto url = exchange_.takePendingUrl()) {
-        socket_.Request(*url, "", true);
+        client_.request(*url, "", true);
     }
     return view;
 }

@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "update/ccsock.h"
+#include "platform/instance_lock.h"
 #include "update/download_exchange.h"
 #include "update/file_ops.h"
-#include "update/program_lock.h"
+#include "update/http_client.h"
 #include "update/update_check.h"
 #include "update/update_config.h"
 #include "update/update_ui.h"
@@ -22,9 +22,9 @@ class UpdateSession {
   public:
     struct Services {
         FileOps& files;
-        ProgramLock& lock;
+        InstanceLock& lock;
         UpdateUi& ui;
-        CsockTrace* trace;
+        HttpTrace* trace;
     };
 
     UpdateSession(std::string programFolder, UpdateConfig config, Services services);
@@ -64,7 +64,7 @@ class UpdateSession {
     UpdateConfig config_;
     Services services_;
     DownloadExchange exchange_;
-    Ccsock socket_;
+    HttpClient client_;
     std::thread worker_;
     std::atomic<bool> workerRunning_{false};
     std::atomic<bool> updaterReplaced_{false};
@@ -72,6 +72,6 @@ class UpdateSession {
 };
 
 // The download limits for a configuration.
-CsockLimits limitsFor(const UpdateConfig& config);
+HttpLimits limitsFor(const UpdateConfig& config);
 
 }  // namespace kartevo::update

@@ -1,4 +1,4 @@
-// update-sign: the publisher's side of the program-file signatures.
+// update-sign: the publisher's side of the signatures of the published files.
 //   update-sign keygen SECRET   makes a key pair, stores the secret key in SECRET (mode 0600)
 //                               and prints the "key=" line for update.cfg
 //   update-sign sign SECRET FILE  writes FILE.sig, the 64-byte Ed25519 signature of FILE

@@ -23,6 +23,14 @@ inline constexpr const char* kDefinitionMissing =
 inline constexpr const char* kDownloadFailed = "%s をダウンロードできませんでした";
 inline constexpr const char* kSignatureInvalid =
     "%s の署名を確認できませんでした\nこのファイルは更新しません";
+inline constexpr const char* kNoPublisherKey =
+    "update.cfg に配布元の公開鍵(key=)が設定されていないか読み取れないため、ダウンロードした"
+    "ファイルの署名を確認できません\nファイルは更新しません";
+inline constexpr const char* kTimeoutRefused =
+    "update.cfg の %s は使えません (timeout は 1～3600 秒)\n組み込みの値 15 秒で続けます";
+inline constexpr const char* kVersionsNotWritten =
+    "kartevo.ver を書き込めませんでした\n次回のアップデートチェックで再度更新します";
+inline constexpr const char* kLockFailed = "ロックファイルを作成できませんでした。";
 inline constexpr const char* kSomeFailed =
     "更新できなかったファイルがあります\n次回のアップデートチェックで再度更新します";
 inline constexpr const char* kUpdaterAlsoReplaced =

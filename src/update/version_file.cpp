@@ -12,6 +12,7 @@ VersionFile VersionFile::fromText(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > kMaxVersionLineLength) line = {};
         file.lines[slot] = std::string(line);
         file.numbers[slot] = parseVersion(line);
         pos = end + 1;
@@ -31,7 +32,7 @@ bool slotNeedsUpdate(const InstalledVersions& installed, const UpdateDefinition&
 }
 
 bool updateNeeded(const InstalledVersions& installed, const UpdateDefinition& definition) {
-    for (int slot = 1; slot < kSlotCount; ++slot) {
+    for (int slot = kFirstDownloadedSlot; slot < kSlotCount; ++slot) {
         if (slotNeedsUpdate(installed, definition, slot)) return true;
     }
     return false;
@@ -39,7 +40,7 @@ bool updateNeeded(const InstalledVersions& installed, const UpdateDefinition& de
 
 std::string versionLinesAtStart(const InstalledVersions& installed) {
     std::string text;
-    for (int slot = 1; slot < kSlotCount; ++slot) {
+    for (int slot = kFirstDownloadedSlot; slot < kSlotCount; ++slot) {
         text += std::string(slotTable()[slot].nameField) + " Ver " +
                 versionText(installed.numbers[slot]) + " \r\n";
     }
@@ -49,7 +50,7 @@ std::string versionLinesAtStart(const InstalledVersions& installed) {
 std::string versionLinesAfterFetch(const InstalledVersions& installed,
                                    const UpdateDefinition& definition) {
     std::string text;
-    for (int slot = 1; slot < kSlotCount; ++slot) {
+    for (int slot = kFirstDownloadedSlot; slot < kSlotCount; ++slot) {
         text += std::string(slotTable()[slot].nameField) + " Ver " +
                 versionText(installed.numbers[slot]) +
                 (installed.numbers[slot] == 0 ? " -> " : " ") +

@@ -10,11 +10,17 @@
 
 namespace kartevo::update {
 
+// The longest line read as a version number. A version number needs at most 7 digits; longer
+// lines (a server sending a huge line) are read as empty lines, so that they are neither
+// turned into a number nor copied into "kartevo.ver".
+inline constexpr size_t kMaxVersionLineLength = 32;
+
 struct VersionFile {
     std::array<std::string, kSlotCount> lines;  // the line texts, line ends removed
     std::array<int32_t, kSlotCount> numbers{};  // 0 for a missing line or file
 
     // Reads the text of a version file; lines end with LF, an optional CR before it is removed.
+    // A line longer than kMaxVersionLineLength reads as an empty one (version 0).
     static VersionFile fromText(std::string_view text);
     // "%s\r\n" for each of the five lines.
     std::string toText() const;

@@ -2,27 +2,28 @@
 
 #include <QApplication>
 
-#include "update/pelsor_dlg.h"
-#include "update/program_folder.h"
+#include "platform/instance_lock.h"
+#include "platform/process_starter.h"
 #include "update/update_texts.h"
+#include "update/update_window.h"
 
 namespace kartevo::update {
 
-int runWithWindow(CPelsorApp::StartMode mode, const std::string& folder, int& argc, char** argv) {
+int runWithWindow(UpdaterApp::StartMode mode, const std::string& folder, int& argc, char** argv) {
     QApplication application(argc, argv);
     FileOpsPosix files;
     ProcessStarterSpawn starter;
     ThreadSleeper sleeper;
     MessageBoxPrompter prompter;
-    CPelsorApp app(folder, {files, starter, sleeper}, {});
+    UpdaterApp app(folder, {files, starter, sleeper}, {});
 
-    if (mode == CPelsorApp::StartMode::Up1) {
+    if (mode == UpdaterApp::StartMode::Up1) {
         if (app.runUp1()) return 0;
         prompter.message(nullptr, QString::fromUtf8(texts::kUpdaterCopyFailed),
                          QString::fromUtf8(texts::kDoneCaption), MessageIcon::Error);
         return 1;
     }
-    if (mode == CPelsorApp::StartMode::Up2) {
+    if (mode == UpdaterApp::StartMode::Up2) {
         app.runUp2([&](const std::string& text) {
             prompter.message(nullptr, QString::fromUtf8(text.c_str()),
                              QString::fromUtf8(texts::kDoneCaption), MessageIcon::Information);
@@ -30,12 +31,12 @@ int runWithWindow(CPelsorApp::StartMode mode, const std::string& folder, int& ar
         return 0;
     }
 
-    ProgramLockFlock lock;
+    LockFlock lock;
     bool replaced = false;
     int status = 0;
     {
-        CPelsorDlg window(folder, loadConfig(files, folder), {files, lock, prompter},
-                          mode == CPelsorApp::StartMode::List);
+        UpdateWindow window(folder, loadConfig(files, folder), {files, lock, prompter},
+                            mode == UpdaterApp::StartMode::List);
         window.show();
         application.exec();
         replaced = window.session().updaterReplaced();

@@ -128,9 +128,9 @@ WriteResult CsvListWriter::write(const std::string& path) {
     const std::u16string countText = totalCountText(job_);
     const std::u16string totalSize = totalSizeText(job_, s_);
     if (!s_.hideTotalCount && s_.totalAtTop()) labelRow(countText, totalSize);
-    if (job_.capacityRequested && s_.capacityPosition == 0) capacityLines();
+    if (job_.capacityRequested && s_.capacityAtTop()) capacityLines();
 
-    const int mode = s_.outputKindIndex;
+    const OutputKind mode = s_.outputKind();
     bool started = false;
     bool headingDone = false;
     std::u16string_view currentFolder;
@@ -139,9 +139,9 @@ WriteResult CsvListWriter::write(const std::string& path) {
         const ListEntry& e = job_.entries[i];
         const std::u16string_view folder = job_.folderText(e);
         if (folder != currentFolder || !started) {
-            if (started && mode != 1 && s_.perFolderTotals) folderTotal();
+            if (started && mode != OutputKind::FoldersOnly && s_.perFolderTotals) folderTotal();
             started = true;
-            if (mode != 1) {
+            if (mode != OutputKind::FoldersOnly) {
                 folderLine(folder);
                 if (!headingDone && !append) heading(false);
                 headingDone = true;
@@ -156,9 +156,9 @@ WriteResult CsvListWriter::write(const std::string& path) {
         }
         currentFolder = folder;
         if (e.name.empty()) continue;
-        if (mode != 1) {
+        if (mode != OutputKind::FoldersOnly) {
             std::u16string_view name = e.name;
-            if (s_.writeTargetFolder && (mode == 2 || !hasFolder_)) {
+            if (s_.writeTargetFolder && (mode == OutputKind::FolderWithFileName || !hasFolder_)) {
                 folderAndName.assign(folder);
                 folderAndName += u'/';
                 folderAndName += e.name;
@@ -176,7 +176,7 @@ WriteResult CsvListWriter::write(const std::string& path) {
     }
     if (s_.perFolderTotals) folderTotal();
     if (!s_.hideTotalCount && !s_.totalAtTop()) labelRow(countText, totalSize);
-    if (job_.capacityRequested && s_.capacityPosition == 1) capacityLines();
+    if (job_.capacityRequested && s_.capacityAtBottom()) capacityLines();
 
     if (!out_.close()) {
         reportWriteFailure(c_.ui);

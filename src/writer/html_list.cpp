@@ -64,7 +64,8 @@ class HtmlListWriter {
     }
     std::u16string treePrefix(int levels, size_t index) {
         std::u16string prefix;
-        if (s_.treeIndent) tree_.append(prefix, levels, 0, 0, index, true);
+        if (s_.treeIndent)
+            tree_.append(prefix, levels, TreePiece::Item, TreeStyle::Spaces, index, true);
         return prefix;
     }
     std::u16string sizeText(uint64_t value) const { return FormatSize(value, SizeOptions::of(s_)); }
@@ -204,7 +205,7 @@ WriteResult HtmlListWriter::write(const std::string& path) {
     const std::u16string countText = totalCountText(job_);
     const std::u16string totalSize = totalSizeText(job_, s_);
     if (!s_.hideTotalCount && s_.totalAtTop()) row({countText, totalSize});
-    if (job_.capacityRequested && !s_.namesOnly && s_.capacityPosition == 0) capacityRows();
+    if (job_.capacityRequested && !s_.namesOnly && s_.capacityAtTop()) capacityRows();
 
     bool started = false;
     std::u16string_view currentFolder;
@@ -265,7 +266,7 @@ WriteResult HtmlListWriter::write(const std::string& path) {
         folderSize_ = 0;
     }
     if (!s_.hideTotalCount && !s_.totalAtTop()) row({countText, totalSize});
-    if (job_.capacityRequested && !s_.namesOnly && s_.capacityPosition == 1) capacityRows();
+    if (job_.capacityRequested && !s_.namesOnly && s_.capacityAtBottom()) capacityRows();
     line(u"</table></body></html>");
     if (appending) out_.truncate(out_.position());
     if (!out_.close()) {

@@ -1,6 +1,7 @@
 #include "writer/html_text.h"
 
 #include "platform/utf.h"
+#include "writer/shown_text.h"
 
 namespace kartevo {
 
@@ -22,7 +23,7 @@ std::u16string escapeHtml(std::u16string_view text) {
                 out += u"&quot;";
                 break;
             default:
-                out.push_back(c);
+                out.push_back(isControlCharacter(c) ? kControlStandIn : c);
         }
     }
     return out;

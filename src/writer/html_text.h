@@ -6,7 +6,8 @@
 namespace kartevo {
 
 // "&", "<", ">" and "\"" as character references, so that a value is shown as text and
-// never read as markup, inside an element or an attribute.
+// never read as markup, inside an element or an attribute. Control characters are shown as
+// U+FFFD.
 std::u16string escapeHtml(std::u16string_view text);
 
 // A path as a URL path: every byte of its UTF-8 form outside the unreserved characters and

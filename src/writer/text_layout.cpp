@@ -6,6 +6,14 @@ namespace kartevo {
 
 namespace {
 
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
 bool isTrailingSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
 }
@@ -82,7 +90,10 @@ std::vector<std::u16string> WrapText(std::u16string_view rest, int w) {
         while (taken < rest.size() && count < w)
             count += CodePage932::instance().width(rest[taken++]);
         std::u16string piece(rest.substr(0, taken));
-        if (count > w) {
+        // A surrogate pair is one character: like a full-width one, it moves whole.
+        const bool splitsPair =
+            taken < rest.size() && isHighSurrogate(rest[taken - 1]) && isLowSurrogate(rest[taken]);
+        if (count > w || splitsPair) {
             piece.back() = u' ';
             --taken;
         }

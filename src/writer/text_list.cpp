@@ -8,6 +8,7 @@
 #include "platform/local_time.h"
 #include "platform/utf.h"
 #include "writer/list_texts.h"
+#include "writer/shown_text.h"
 #include "writer/text_layout.h"
 #include "writer/tree_prefix.h"
 
@@ -41,13 +42,14 @@ class TextListWriter {
     bool positionForAddition(const std::string& path);
     void writeLine(std::u16string_view text, LineKind kind);
     void writeRule() { writeLine(rule_, LineKind::Entab); }
-    void prefix(std::u16string& out, int levels, int kind, size_t index, bool firstPiece);
+    void prefix(std::u16string& out, int levels, TreePiece piece, size_t index, bool firstPiece);
     // A count text with a size in the size column (the count alone with namesOnly).
     void writeCountLine(std::u16string_view count, uint64_t size);
     void writeTotalLine();
     void writeCapacityLines();
-    // The total of the block before entry `index` (kind 3), or of the last block (kind 4).
-    void writeFolderTotal(std::optional<size_t> index, int kind);
+    // The total of the block before entry `index` (TreePiece::Through), or of the last block
+    // (TreePiece::ClosingTotal).
+    void writeFolderTotal(std::optional<size_t> index, TreePiece piece);
     void writeFolderHeading(size_t index);
     void writeFileNameHeading(size_t index);
     void writeFileLine(size_t index);
@@ -73,6 +75,7 @@ class TextListWriter {
     std::u16string rule_;
     std::u16string lineEnd_;
     std::u16string line_, scratch_, date_text_;
+    std::u16string shown_;  // a name or folder text with its control characters replaced
 };
 
 void TextListWriter::computeLayout() {
@@ -115,9 +118,9 @@ void TextListWriter::writeLine(std::u16string_view text, LineKind kind) {
     out_.write(lineEnd_);
 }
 
-void TextListWriter::prefix(std::u16string& out, int levels, int kind, size_t index,
+void TextListWriter::prefix(std::u16string& out, int levels, TreePiece piece, size_t index,
                             bool firstPiece) {
-    if (tree_on_) tree_.append(out, levels, kind, 1, index, firstPiece);
+    if (tree_on_) tree_.append(out, levels, piece, TreeStyle::Lines, index, firstPiece);
 }
 
 void TextListWriter::writeCountLine(std::u16string_view count, uint64_t size) {
@@ -146,9 +149,9 @@ void TextListWriter::writeCapacityLines() {
     writeLine(line_, LineKind::Entab);
 }
 
-void TextListWriter::writeFolderTotal(std::optional<size_t> index, int kind) {
+void TextListWriter::writeFolderTotal(std::optional<size_t> index, TreePiece piece) {
     std::u16string text;
-    if (index) prefix(text, job_.entries[*index].depth - 1, kind, *index, true);
+    if (index) prefix(text, job_.entries[*index].depth - 1, piece, *index, true);
     text += folderCountText(folderFileCount_);
     writeCountLine(text, folderSize_);
     folderFileCount_ = 0;
@@ -157,7 +160,7 @@ void TextListWriter::writeFolderTotal(std::optional<size_t> index, int kind) {
 
 void TextListWriter::writeFolderHeading(size_t index) {
     const ListEntry& e = job_.entries[index];
-    std::u16string_view folder = job_.folderText(e);
+    std::u16string_view folder = shownText(job_.folderText(e), shown_);
     if (tree_on_) {
         const size_t slash = folder.rfind(u'/');
         if (slash != std::u16string_view::npos) folder.remove_prefix(slash + 1);
@@ -173,11 +176,12 @@ void TextListWriter::writeFolderHeading(size_t index) {
         text += folder;
     }
     const int levels = e.depth - 1;
-    const int kind = (s_.hideFileNameHeader && !s_.perFolderTotals) ? tree_.lastOfFolder(index) : 0;
+    const TreePiece last =
+        (s_.hideFileNameHeader && !s_.perFolderTotals) ? tree_.itemPiece(index) : TreePiece::Item;
     const int width = W_ - (tree_on_ ? 4 * levels : 0);
     auto writePiece = [&](std::u16string_view piece, bool first) {
         line_.clear();
-        prefix(line_, levels, kind, index, first);
+        prefix(line_, levels, last, index, first);
         line_ += piece;
         writeLine(line_, LineKind::EntabTrim);
     };
@@ -191,7 +195,7 @@ void TextListWriter::writeFolderHeading(size_t index) {
 
 void TextListWriter::writeFileNameHeading(size_t index) {
     std::u16string name;
-    prefix(name, job_.entries[index].depth - 1, 3, index, true);
+    prefix(name, job_.entries[index].depth - 1, TreePiece::Through, index, true);
     name += u"ファイル名";
     line_.clear();
     if (s_.namesOnly) {
@@ -205,6 +209,9 @@ void TextListWriter::writeFileNameHeading(size_t index) {
     writeLine(line_, LineKind::EntabTrim);
 }
 
+// The date column: four spaces and a date text of 24 characters.
+constexpr size_t kDateColumnWidth = 28;
+
 void TextListWriter::composeEntryColumns(std::u16string& line, std::u16string_view name,
                                          const ListEntry& e) {
     if (s_.namesOnly) {
@@ -213,29 +220,31 @@ void TextListWriter::composeEntryColumns(std::u16string& line, std::u16string_vi
     }
     date_text_.clear();
     if (s_.writeDate && e.date != ListEntry::kNoDate) appendDateText(date_text_, e.date);
-    ComposeColumns(line, {{&name_, name},
-                          {&size_, e.sizeText},
-                          {&date_, date_text_},
-                          {&md5_, s_.computeMd5 ? e.md5 : std::u16string_view()}});
+    const std::u16string_view md5 = s_.computeMd5 ? e.md5 : std::u16string_view();
+    ComposeColumns(line, {{&name_, name}, {&size_, e.sizeText}, {&date_, date_text_}});
+    // An entry that could not be examined has no date: its date column stays blank, so that
+    // its MD5 text stands in the MD5 column.
+    if (s_.writeDate && date_text_.empty() && !md5.empty()) line.append(kDateColumnWidth, u' ');
+    ComposeColumns(line, {{&md5_, md5}});
 }
 
 void TextListWriter::writeFileLine(size_t index) {
     const ListEntry& e = job_.entries[index];
-    if (s_.outputKindIndex == 2) {
+    if (s_.outputKind() == OutputKind::FolderWithFileName) {
         scratch_.clear();
-        if (tree_on_) prefix(scratch_, e.depth - 1, tree_.lastOfFolder(index), index, true);
-        scratch_ += job_.folderText(e);
+        if (tree_on_) prefix(scratch_, e.depth - 1, tree_.itemPiece(index), index, true);
+        scratch_ += shownText(job_.folderText(e), shown_);
         if (!scratch_.empty() && scratch_[0] == u' ') scratch_.pop_back();
         scratch_ += u'/';
         line_.assign(scratch_);
-        composeEntryColumns(line_, e.name, e);
+        composeEntryColumns(line_, shownText(e.name, shown_), e);
         writeLine(line_, LineKind::Entab);
         return;
     }
-    const int kind = tree_on_ ? tree_.lastOfFolder(index) : 0;
+    const TreePiece last = tree_on_ ? tree_.itemPiece(index) : TreePiece::Item;
     auto writePiece = [&](std::u16string_view piece, bool first) {
         scratch_.clear();
-        prefix(scratch_, e.depth, kind, index, first);
+        prefix(scratch_, e.depth, last, index, first);
         scratch_ += piece;
         line_.clear();
         if (first)
@@ -244,11 +253,12 @@ void TextListWriter::writeFileLine(size_t index) {
             line_ = scratch_;
         writeLine(line_, LineKind::EntabTrim);
     };
+    const std::u16string_view name = shownText(e.name, shown_);
     if (!s_.lineWidthEnabled) {
-        writePiece(e.name, true);
+        writePiece(name, true);
         return;
     }
-    const auto pieces = WrapText(e.name, W_ - (tree_on_ ? 4 * e.depth : 0));
+    const auto pieces = WrapText(name, W_ - (tree_on_ ? 4 * e.depth : 0));
     for (size_t p = 0; p < pieces.size(); ++p) writePiece(pieces[p], p == 0);
 }
 
@@ -304,12 +314,12 @@ WriteResult TextListWriter::write(const std::string& path) {
 
     if (!merge && !tree_on_) writeRule();
     if (!s_.hideTotalCount && s_.totalAtTop()) writeTotalLine();
-    if (job_.capacityRequested && !s_.namesOnly && s_.capacityPosition == 0) {
+    if (job_.capacityRequested && !s_.namesOnly && s_.capacityAtTop()) {
         writeCapacityLines();
         if (!merge && !tree_on_) writeRule();
     }
 
-    const int kind = s_.outputKindIndex;
+    const OutputKind kind = s_.outputKind();
     bool started = false;
     std::u16string_view currentFolder;
     const size_t count = job_.entries.size();
@@ -319,40 +329,42 @@ WriteResult TextListWriter::write(const std::string& path) {
         if (s_.writeTargetFolder && !merge && (folder != currentFolder || !started)) {
             started = true;
             if (i > 0) {
-                if (kind == 0 && !tree_on_) writeRule();
+                if (kind == OutputKind::FoldersAndFiles && !tree_on_) writeRule();
                 if (s_.perFolderTotals) {
-                    writeFolderTotal(i, 3);
+                    writeFolderTotal(i, TreePiece::Through);
                     if (!tree_on_) writeRule();
                 }
             }
-            if (kind == 0) {
+            if (kind == OutputKind::FoldersAndFiles) {
                 writeFolderHeading(i);
                 e.startsFolder = 0;
                 if (!s_.hideFileNameHeader) {
                     writeFileNameHeading(i);
                     if (!tree_on_) writeRule();
                 }
-            } else if (kind == 1) {
+            } else if (kind == OutputKind::FoldersOnly) {
                 line_.clear();
-                prefix(line_, e.depth - 1, 3, i, true);
-                line_ += folder;
+                prefix(line_, e.depth - 1, TreePiece::Through, i, true);
+                line_ += shownText(folder, shown_);
                 writeLine(line_, LineKind::AsIs);
             }
         }
         currentFolder = folder;
         if (e.name.empty()) continue;
-        if (kind == 0 || kind == 2) writeFileLine(i);
+        if (kind == OutputKind::FoldersAndFiles || kind == OutputKind::FolderWithFileName)
+            writeFileLine(i);
         folderFileCount_ += 1;
         folderSize_ += static_cast<uint64_t>(e.size);
     }
 
     if (!tree_on_) writeRule();
     if (s_.perFolderTotals) {
-        writeFolderTotal(count > 0 ? std::optional<size_t>(count - 1) : std::nullopt, 4);
+        writeFolderTotal(count > 0 ? std::optional<size_t>(count - 1) : std::nullopt,
+                         TreePiece::ClosingTotal);
         if (!tree_on_) writeRule();
     }
     if (!s_.hideTotalCount && !s_.totalAtTop()) writeTotalLine();
-    if (job_.capacityRequested && !s_.namesOnly && s_.capacityPosition == 1) writeCapacityLines();
+    if (job_.capacityRequested && !s_.namesOnly && s_.capacityAtBottom()) writeCapacityLines();
 
     if (merge) out_.truncate(out_.position());
     if (!out_.close()) {

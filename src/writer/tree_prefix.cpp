@@ -58,47 +58,41 @@ int TreePrefix::flag(int64_t depth) const {
     return branchContinues_[static_cast<size_t>(depth)];
 }
 
-int TreePrefix::lastOfFolder(size_t i) const {
-    if (i + 1 >= entries_.size()) return 1;
+bool TreePrefix::lastOfFolder(size_t i) const {
+    if (i + 1 >= entries_.size()) return true;
     const ListEntry& e = entries_[i];
     const ListEntry& next = entries_[i + 1];
-    if (next.depth < e.depth) return 1;
-    if (next.depth > e.depth) return 0;
-    return job_.folderText(next) != job_.folderText(e) ? 1 : 0;
+    if (next.depth < e.depth) return true;
+    if (next.depth > e.depth) return false;
+    return job_.folderText(next) != job_.folderText(e);
 }
 
-void TreePrefix::append(std::u16string& out, int levels, int kind, int style, size_t index,
-                        bool firstPiece) {
+void TreePrefix::append(std::u16string& out, int levels, TreePiece piece, TreeStyle style,
+                        size_t index, bool firstPiece) {
     const ListEntry& entry = entries_[index];
     const size_t depth = depthIndex(entry.depth);
     if (depth < branchContinues_.size()) branchContinues_[depth] = continues_[index];
     if (levels <= 0) return;
-    if (style == 0) {
+    if (style == TreeStyle::Spaces) {
         out.append(static_cast<size_t>(levels), u'　');
         return;
     }
-    if (style != 1) return;
     for (int k = 0; k < levels - 1; ++k) out.append(flag(k + 2) ? kLine : kBlank);
     const bool c = flag(static_cast<int64_t>(levels) + 1) == 1;
-    switch (kind) {
-        case 0: {
+    switch (piece) {
+        case TreePiece::Item: {
             const bool on = c || entry.startsFolder == 0;
             out.append(firstPiece ? (on ? kBranch : kLast) : (on ? kLine : kBlank));
             break;
         }
-        case 1:
+        case TreePiece::LastItem:
             out.append(firstPiece ? (c ? kBranch : kLast) : (c ? kLine : kBlank));
             break;
-        case 2:
-            out.append(kBlank);
-            break;
-        case 3:
+        case TreePiece::Through:
             out.append(kLine);
             break;
-        case 4:
+        case TreePiece::ClosingTotal:
             out.append(levels == 1 ? kLine : kBlank);
-            break;
-        default:
             break;
     }
 }

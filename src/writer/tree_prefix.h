@@ -9,6 +9,17 @@
 
 namespace kartevo {
 
+// How a prefix is drawn: full-width spaces (HTML list) or box-drawing lines (text list).
+enum class TreeStyle { Spaces, Lines };
+
+// What the last level of a text-list prefix shows.
+enum class TreePiece {
+    Item,          // " ├ ", or " └ " for a block's first entry when the branch ends there
+    LastItem,      // the last line of a block: " ├ " only when the branch goes on below
+    Through,       // " │ ": file-name headings, folder lines, totals inside the list
+    ClosingTotal,  // the last block's total: " │ " on the first level, else blank
+};
+
 class TreePrefix {
   public:
     // One per list: every flag of `branchContinues` starts at 0 for each list, so the same
@@ -17,11 +28,15 @@ class TreePrefix {
 
     // Appends the prefix for the line of entry `index`; `firstPiece` is false for the second
     // and later pieces of a wrapped text. Updates the look-ahead flag of the entry's depth.
-    void append(std::u16string& out, int levels, int kind, int style, size_t index,
+    void append(std::u16string& out, int levels, TreePiece piece, TreeStyle style, size_t index,
                 bool firstPiece);
 
-    // 1 when no further line of the entry's folder block follows at its level.
-    int lastOfFolder(size_t index) const;
+    // True when no further line of the entry's folder block follows at its level.
+    bool lastOfFolder(size_t index) const;
+    // The piece of an entry's own line: LastItem for the last of its block, else Item.
+    TreePiece itemPiece(size_t index) const {
+        return lastOfFolder(index) ? TreePiece::LastItem : TreePiece::Item;
+    }
 
   private:
     int flag(int64_t depth) const;

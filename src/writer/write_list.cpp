@@ -1,6 +1,7 @@
 #include "writer/write_list.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "collect/sorting.h"
 #include "platform/utf.h"
@@ -60,6 +61,14 @@ std::string completeFileName(std::string path) {
     return path;
 }
 
+// A list is written only where a regular file (or a link to one) is or where nothing is yet:
+// a FIFO, device or folder is refused before anyone is asked about overwriting it.
+bool isListFileOrAbsent(FileSystem& fs, const std::string& path) {
+    FileStatus status;
+    if (!fs.status(FileSystem::kCurrentFolder, path, true, status)) return errno == ENOENT;
+    return status.kind == EntryKind::File;
+}
+
 }  // namespace
 
 void reportWriteFailure(Interaction& ui) {
@@ -86,7 +95,7 @@ WriteOutcome WriteList(WriterContext& c) {
     if (s.ignoreFolderHierarchy && c.page.sortIncludesDroppedFiles && job.storingPass &&
         job.entries.size() > 1) {
         SortEntries(job.entries, 0, static_cast<ptrdiff_t>(job.entries.size()) - 1,
-                    SortOrder{s.sortKey, s.sortDescending != 0});
+                    SortOrder{s.sortKeyChoice(), s.sortDescending != 0});
     }
     job.nameColumnWidth =
         std::max(job.nameColumnWidth, static_cast<int32_t>(totalCountText(job).size()));
@@ -123,6 +132,11 @@ WriteOutcome WriteList(WriterContext& c) {
         }
     }
 
+    if (!toClipboard && !isListFileOrAbsent(c.fs, path)) {
+        reportWriteFailure(c.ui);
+        outcome.result = WriteResult::Failed;
+        return outcome;
+    }
     if (s.confirmOverwrite && !toClipboard && c.fs.exists(path)) {
         const bool yes =
             c.ui.askYesNo(utf8ToUtf16(path) + u"\nﾌｧｲﾙはすでに存在しています。上書きしますか？",

@@ -1,70 +1,166 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <locale.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <clocale>
 #include <random>
 
-#include "collect/archiver_dll.h"
+#include "collect/archiver_binding.h"
 #include "platform/archive_reader.h"
 #include "platform/zip_directory.h"
 #include "support/harness.h"
+#include "support/sample_zip.h"
 
 namespace kartevo {
 namespace {
 
 using Names = std::vector<std::string>;
 
-// A ZIP of three members: a.txt (23 bytes, deflated), dir/ and dir/b.bin (40 bytes, stored),
-// all dated 2020-05-06 07:08:10.
-const std::string kZip(
-    "\x50\x4b\x03\x04\x14\x00\x00\x00\x08\x00\x05\x39\xa6\x50\xe3\x51\x3d\x8d\x0a\x00\x00\x00\x17"
-    "\x00"
-    "\x00\x00\x05\x00\x00\x00\x61\x2e\x74\x78\x74\xcb\x48\xcd\xc9\xc9\x57\xc8\x40\x27\x01\x50\x4b"
-    "\x03"
-    "\x04\x14\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-    "\x04"
-    "\x00\x00\x00\x64\x69\x72\x2f\x50\x4b\x03\x04\x14\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x3c\x2e"
-    "\xa6"
-    "\x0d\x28\x00\x00\x00\x28\x00\x00\x00\x09\x00\x00\x00\x64\x69\x72\x2f\x62\x2e\x62\x69\x6e\x00"
-    "\x01"
-    "\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18"
-    "\x19"
-    "\x1a\x1b\x1c\x1d\x1e\x1f\x20\x21\x22\x23\x24\x25\x26\x27\x50\x4b\x01\x02\x14\x03\x14\x00\x00"
-    "\x00"
-    "\x08\x00\x05\x39\xa6\x50\xe3\x51\x3d\x8d\x0a\x00\x00\x00\x17\x00\x00\x00\x05\x00\x00\x00\x00"
-    "\x00"
-    "\x00\x00\x00\x00\x00\x00\x80\x01\x00\x00\x00\x00\x61\x2e\x74\x78\x74\x50\x4b\x01\x02\x14\x03"
-    "\x14"
-    "\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00"
-    "\x00"
-    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\x01\x2d\x00\x00\x00\x64\x69\x72\x2f\x50\x4b\x01\x02"
-    "\x14"
-    "\x03\x14\x00\x00\x00\x00\x00\x05\x39\xa6\x50\x3c\x2e\xa6\x0d\x28\x00\x00\x00\x28\x00\x00\x00"
-    "\x09"
-    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\x01\x4f\x00\x00\x00\x64\x69\x72\x2f\x62\x2e"
-    "\x62"
-    "\x69\x6e\x50\x4b\x05\x06\x00\x00\x00\x00\x03\x00\x03\x00\x9c\x00\x00\x00\x9e\x00\x00\x00\x00"
-    "\x00",
-    336);
+using test::kZip;
 
-TEST(ArchiverDll, NineBindingsInTableOrder) {
-    const auto& dlls = archiverDlls();
-    ASSERT_EQ(dlls.size(), 9u);
+uint32_t crc32Of(std::string_view bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void put16(std::string& out, uint32_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void put32(std::string& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+struct ZipName {
+    ZipName(std::string name, bool flag = false, uint8_t host = 3, std::string unicodePath = {})
+        : bytes(std::move(name)),
+          utf8Flag(flag),
+          madeBy(host),
+          unicodePathField(std::move(unicodePath)) {}
+    std::string bytes;
+    bool utf8Flag;
+    uint8_t madeBy;                // 0 MS-DOS, 3 Unix
+    std::string unicodePathField;  // the UTF-8 name of a 0x7075 field, when not empty
+};
+
+// A ZIP of one-byte stored members with the given name bytes, flags and extra fields.
+std::string zipOf(const std::vector<ZipName>& names) {
+    std::string local, directory;
+    for (const ZipName& n : names) {
+        std::string extra;
+        if (!n.unicodePathField.empty()) {
+            put16(extra, 0x7075);
+            put16(extra, static_cast<uint32_t>(5 + n.unicodePathField.size()));
+            extra.push_back(1);
+            put32(extra, crc32Of(n.bytes));
+            extra += n.unicodePathField;
+        }
+        const uint32_t offset = static_cast<uint32_t>(local.size());
+        const uint32_t flags = n.utf8Flag ? 0x800 : 0;
+        local += std::string("PK\x03\x04", 4);
+        put16(local, 10);
+        put16(local, flags);
+        put16(local, 0);  // stored
+        put32(local, 0x50A63905);
+        put32(local, crc32Of("x"));
+        put32(local, 1);
+        put32(local, 1);
+        put16(local, static_cast<uint32_t>(n.bytes.size()));
+        put16(local, 0);
+        local += n.bytes + "x";
+        directory += std::string("PK\x01\x02", 4);
+        put16(directory, 10u | (uint32_t(n.madeBy) << 8));
+        put16(directory, 10);
+        put16(directory, flags);
+        put16(directory, 0);
+        put32(directory, 0x50A63905);
+        put32(directory, crc32Of("x"));
+        put32(directory, 1);
+        put32(directory, 1);
+        put16(directory, static_cast<uint32_t>(n.bytes.size()));
+        put16(directory, static_cast<uint32_t>(extra.size()));
+        put32(directory, 0);  // comment length, disk
+        put16(directory, 0);
+        put32(directory, 0);
+        put32(directory, offset);
+        directory += n.bytes + extra;
+    }
+    std::string end("PK\x05\x06", 4);
+    put32(end, 0);
+    put16(end, static_cast<uint32_t>(names.size()));
+    put16(end, static_cast<uint32_t>(names.size()));
+    put32(end, static_cast<uint32_t>(directory.size()));
+    put32(end, static_cast<uint32_t>(local.size()));
+    put16(end, 0);
+    return local + directory + end;
+}
+
+std::vector<std::u16string> memberPaths(const std::string& path, ArchiveFamily family) {
+    std::vector<std::u16string> paths;
+    if (const auto listing = readArchiveMembers(AT_FDCWD, path, family))
+        for (const auto& m : listing->members) paths.push_back(m.path);
+    return paths;
+}
+
+TEST(ArchiveMembers, ZipNamesDecodedByWhatTheArchiveHolds) {
+    test::TempFolder t;
+    const std::string kana = "\xCF\xB2.txt";  // "ﾏｲ.txt" in CP932, also valid UTF-8
+    const auto paths = memberPaths(t.file("n.zip", zipOf({{kana},
+                                                          {kana, false, 0},
+                                                          {"日本語.txt"},
+                                                          {"日本語.txt", true, 0},
+                                                          {"\x95\x5C.txt", false, 3, "表示.txt"},
+                                                          {std::string("nul\0tail.txt", 12)}})),
+                                   ArchiveFamily::Zip);
+    EXPECT_EQ(paths, (std::vector<std::u16string>{u"ﾏｲ.txt", u"ﾏｲ.txt", u"日本語.txt",
+                                                  u"日本語.txt", u"表示.txt", u"nul"}));
+}
+
+TEST(ArchiveMembers, ReadingLeavesTheLocaleAlone) {
+    test::TempFolder t;
+    const std::string path = t.file("u.zip", zipOf({{"日本語.txt", true}}));
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    const locale_t threadBefore = ::uselocale(locale_t(0));
+    EXPECT_EQ(memberPaths(path, ArchiveFamily::Zip), std::vector<std::u16string>{u"日本語.txt"});
+    EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
+    EXPECT_EQ(::uselocale(locale_t(0)), threadBefore);
+}
+
+TEST(ArchiveMembers, TruncatedZipKeepsTheMembersBeforeTheDamage) {
+    test::TempFolder t;
+    // Cut inside the data of dir/b.bin: a.txt and dir/ were read whole.
+    const auto paths = memberPaths(t.file("cut.zip", kZip.substr(0, 120)), ArchiveFamily::Zip);
+    ASSERT_GE(paths.size(), 2u);
+    EXPECT_EQ(paths[0], u"a.txt");
+    EXPECT_EQ(paths[1], u"dir/");
+}
+
+TEST(ArchiverBinding, NineBindingsInTableOrder) {
+    const auto& bindings = archiverBindings();
+    ASSERT_EQ(bindings.size(), 9u);
     const Names prefixes{"Unlha", "UnZip", "Unrar", "Cab",     "Tar",
                          "UnGCA", "Unarj", "Bga",   "SevenZip"};
-    for (size_t i = 0; i < dlls.size(); ++i) EXPECT_EQ(dlls[i].prefix, prefixes[i]);
+    for (size_t i = 0; i < bindings.size(); ++i) EXPECT_EQ(bindings[i].prefix, prefixes[i]);
     for (const char* absent : {"UnGCA32.dll", "UnARJ32.dll", "BGA32.dll"}) {
-        const auto it = std::find_if(dlls.begin(), dlls.end(),
+        const auto it = std::find_if(bindings.begin(), bindings.end(),
                                      [&](auto& d) { return std::string(d.library) == absent; });
         EXPECT_FALSE(it->present);
     }
-    EXPECT_TRUE(dlls[1].present);
+    EXPECT_TRUE(bindings[1].present);
     const int v = archiveLibraryVersion();
-    EXPECT_EQ(dlls[0].versionText, "UnLHA32.dll Ver " + std::to_string(v / 1000000) + "." +
-                                       std::to_string(v / 1000 % 1000) + "." +
-                                       std::to_string(v % 1000) + ".0");
-    EXPECT_EQ(dlls[1].versionText, "UnZIP32.dll Ver " + std::to_string(v / 1000000) + "." +
-                                       std::to_string(v / 1000 % 1000));
+    EXPECT_EQ(bindings[0].versionText, "UnLHA32.dll Ver " + std::to_string(v / 1000000) + "." +
+                                           std::to_string(v / 1000 % 1000) + "." +
+                                           std::to_string(v % 1000) + ".0");
+    EXPECT_EQ(bindings[1].versionText, "UnZIP32.dll Ver " + std::to_string(v / 1000000) + "." +
+                                           std::to_string(v / 1000 % 1000));
     const std::string info = archiverInformation();
     EXPECT_NE(info.find("\nUnGCA32.dll none\nUnARJ32.dll none\nBGA32.dll none\n"),
               std::string::npos);
@@ -78,13 +174,13 @@ struct EndingCase {
 class ArchiveEndings : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(ArchiveEndings, ChooseTheBinding) {
-    const ArchiverDll* dll = archiverForPath(GetParam().path);
+    const ArchiverBinding* binding = archiverForPath(GetParam().path);
     if (!GetParam().prefix) {
-        EXPECT_EQ(dll, nullptr);
+        EXPECT_EQ(binding, nullptr);
         return;
     }
-    ASSERT_NE(dll, nullptr);
-    EXPECT_STREQ(dll->prefix, GetParam().prefix);
+    ASSERT_NE(binding, nullptr);
+    EXPECT_STREQ(binding->prefix, GetParam().prefix);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,15 +267,25 @@ TEST_F(ExpandedArchives, MembersFollowTheirArchive) {
     EXPECT_TRUE(h.job.statusText.empty());
 }
 
-TEST_F(ExpandedArchives, TextListWidensItsSizeColumn) {
+TEST_F(ExpandedArchives, FollowedLinkToAnArchiveIsExpandedLikeTheArchive) {
+    t.file("elsewhere/b.zip", kZip);
+    ASSERT_EQ(::symlink((t / "elsewhere/b.zip").c_str(), (t / "d/link.zip").c_str()), 0);
+    h.settings().resolveShortcuts = 1;
     h.collect({t / "d"});
-    ASSERT_EQ(h.write(t.folder("out") + "/list.txt"), WriteResult::Written);
-    const auto lines = test::splitLines(test::toUtf8(test::readUtf16File(t / "out/list.txt")));
-    // Name column: 2 x (17 + 2) for "a.zip (dir/b.bin)"; size column 23 wide.
-    EXPECT_EQ(lines[0],
-              std::string(38, '-') + " ---------------------------    ------------------------");
-    EXPECT_EQ(lines[5], "a.zip (a.txt)" + std::string(25 + 1 + 4, ' ') +
-                            "23(43.4%[Deflated])Byte    2020.05.06(Wed) 07:08:10");
+    EXPECT_EQ(h.names(),
+              (Names{"a.zip", "a.zip (a.txt)", "a.zip (dir/)", "a.zip (dir/b.bin)", "b.zip",
+                     "b.zip (a.txt)", "b.zip (dir/)", "b.zip (dir/b.bin)", "z.txt"}));
+    EXPECT_EQ(h.job.expectedCount, 9);
+}
+
+TEST_F(ExpandedArchives, DroppedLinkToAnArchiveIsExpandedUnderTheTargetsName) {
+    t.file("elsewhere/b.zip", kZip);
+    ASSERT_EQ(::symlink((t / "elsewhere/b.zip").c_str(), (t / "d/link.zip").c_str()), 0);
+    h.settings().resolveShortcuts = 1;
+    h.collect({t / "d/link.zip"}, RunStart::Drop);
+    EXPECT_EQ(h.names(),
+              (Names{"b.zip", "b.zip (a.txt)", "b.zip (dir/)", "b.zip (dir/b.bin)"}));
+    EXPECT_EQ(h.folderTextOf(1), t / "elsewhere");
 }
 
 TEST_F(ExpandedArchives, OffOrNamedDirectlyMeansNoMembers) {

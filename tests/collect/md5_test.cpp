@@ -75,7 +75,7 @@ class FileDigestTest : public ::testing::Test {
         CollectServices services{h.fs, h.volumes, h.ui, nullptr};
         CollectContext context(h.job, h.settings(), h.page, services, RunStart::CommandLine);
         UniqueFd folder = h.fs.openFolder(FileSystem::kCurrentFolder, t.path(), true);
-        return test::toUtf8(DigestOfEntry(context, folder.get(), name, kind, u"shown"));
+        return test::toUtf8(digestOfEntry(context, folder.get(), name, kind, u"shown"));
     }
 
     test::TempFolder t;

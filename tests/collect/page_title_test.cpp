@@ -18,7 +18,7 @@ TEST_P(PageTitleTable, ReadsTheLowerCasedTitle) {
     test::TempFolder t;
     const std::string path = t.file("page.htm", GetParam().content);
     FileSystemPosix fs;
-    EXPECT_EQ(PageTitle(fs, FileSystem::kCurrentFolder, path, GetParam().encoding),
+    EXPECT_EQ(pageTitle(fs, FileSystem::kCurrentFolder, path, GetParam().encoding),
               GetParam().title);
 }
 
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{std::string(9990, ' ') + "<title>cut</title>", TitleEncoding::Utf8, u""},
         TitleCase{std::string(9980, ' ') + "<title>in</title>", TitleEncoding::Utf8, u"in"}));
 
-TEST(PageTitle, OnlyForHtmEndingsWithCase) {
+TEST(pageTitle, OnlyForHtmEndingsWithCase) {
     EXPECT_TRUE(hasPageTitle(u"a.htm"));
     EXPECT_TRUE(hasPageTitle(u"a.html"));
     EXPECT_FALSE(hasPageTitle(u"a.HTML"));

@@ -46,7 +46,7 @@ std::vector<std::string> namesOf(const std::vector<ListEntry>& entries) {
 }
 
 struct SortCase {
-    int key;
+    int32_t key;  // as the settings file holds it
     bool descending;
     std::vector<std::string> expected;
 };
@@ -59,7 +59,8 @@ TEST_P(SortEntriesTable, OrdersByTheChosenKey) {
     std::vector<std::u16string> keys;
     for (auto& e : entries) keys.push_back(ExplorerKey(e.name));
     for (size_t i = 0; i < entries.size(); ++i) entries[i].explorerKey = keys[i];
-    SortEntries(entries, 0, 3, SortOrder{GetParam().key, GetParam().descending});
+    SortEntries(entries, 0, 3,
+                SortOrder{static_cast<SortKey>(GetParam().key), GetParam().descending});
     EXPECT_EQ(namesOf(entries), GetParam().expected);
 }
 
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SortEntries, FolderMarkStaysWithThePosition) {
     std::vector<ListEntry> entries{entry(u"z"), entry(u"y"), entry(u"x")};
     entries[0].startsFolder = 1;
-    SortEntries(entries, 0, 2, SortOrder{0, false});
+    SortEntries(entries, 0, 2, SortOrder{SortKey::Name, false});
     EXPECT_EQ(namesOf(entries), (std::vector<std::string>{"x", "y", "z"}));
     EXPECT_EQ(entries[0].startsFolder, 1);
     EXPECT_EQ(entries[2].startsFolder, 0);
@@ -98,7 +99,8 @@ TEST(SortEntries, ManyEqualKeysDescending) {
     std::vector<ListEntry> entries;
     for (const auto& n : names) entries.push_back(entry(n, 42));
     entries.push_back(entry(u"big", 43));
-    SortEntries(entries, 0, static_cast<ptrdiff_t>(entries.size()) - 1, SortOrder{1, true});
+    SortEntries(entries, 0, static_cast<ptrdiff_t>(entries.size()) - 1,
+                SortOrder{SortKey::Size, true});
     EXPECT_EQ(test::toUtf8(entries.front().name), "big");
     EXPECT_EQ(entries.back().size, 42);
 }

@@ -14,8 +14,10 @@ import struct
 import subprocess
 import sys
 import tempfile
+import tarfile
 import unittest
 import zipfile
+import zlib
 
 KARTEVO = None
 
@@ -177,6 +179,143 @@ class ArchiveListing(unittest.TestCase):
                                             "utf8名前.txt": (1, "2001-02-03 04:05:06")})
         self.assertEqual(listed["sj.lzh"], {"報告書.txt": (5, "2001-02-03 04:05:06")})
 
+    def zip_with_raw_names(self, path, names):
+        """A ZIP whose members carry the given name bytes without the UTF-8 flag."""
+        original = zipfile.ZipInfo._encodeFilenameFlags
+        raw = {"m%d" % i: name for i, name in enumerate(names)}
+        zipfile.ZipInfo._encodeFilenameFlags = (
+            lambda info: (raw[info.filename], info.flag_bits) if info.filename in raw else original(info))
+        try:
+            with zipfile.ZipFile(path, "w") as archive:
+                for key in raw:
+                    archive.writestr(zipfile.ZipInfo(key, (2001, 2, 3, 4, 5, 6)), b"x")
+        finally:
+            zipfile.ZipInfo._encodeFilenameFlags = original
+
+    @unittest.skipUnless(shutil.which("zip") and shutil.which("gcab"), "zip or gcab is not installed")
+    def test_unmarked_names_read_as_cp932_or_utf8_by_what_they_hold(self):
+        kana, kanji = "ﾏｲ.txt", "日本語.txt"
+        # CP932 half-width katakana that happen to be valid UTF-8, and CP932 kanji, no flag.
+        self.zip_with_raw_names(os.path.join(self.arcs, "cp932.zip"), [kana.encode("cp932"), "表示ソ.txt".encode("cp932")])
+        # Info-ZIP on Linux writes UTF-8 names without the flag.
+        with open(os.path.join(self.src, kanji), "wb") as handle:
+            handle.write(b"abc")
+        run("zip", "-q", os.path.join(self.arcs, "infozip.zip"), kanji, cwd=self.src)
+        with open(os.path.join(self.arcs, "names.tar"), "wb") as handle:
+            for name in (kana.encode("cp932"), kanji.encode("utf-8")):
+                info = tarfile.TarInfo("x")
+                info.size, info.mtime = 1, 0
+                header = bytearray(info.tobuf(format=tarfile.GNU_FORMAT))
+                header[:100] = name.ljust(100, b"\0")
+                header[148:156] = b"        "
+                header[148:155] = b"%06o\0" % sum(header)
+                handle.write(bytes(header) + b"x".ljust(512, b"\0"))
+            handle.write(b"\0" * 1024)
+        # A CAB made with an ASCII stand-in, its name bytes then replaced by CP932 ones: the
+        # second byte 0x5C of "表" and "ソ" must not split the name, the real "\\" must.
+        os.makedirs(os.path.join(self.work, "cab", "sub"))
+        with open(os.path.join(self.work, "cab", "sub", "abcdef.txt"), "wb") as handle:
+            handle.write(b"hello")
+        run("gcab", "-c", os.path.join(self.work, "c.cab"), "sub/abcdef.txt", cwd=os.path.join(self.work, "cab"))
+        with open(os.path.join(self.work, "c.cab"), "rb") as handle:
+            cab = handle.read().replace(b"abcdef", "表示ソ".encode("cp932"))
+        with open(os.path.join(self.arcs, "c.cab"), "wb") as handle:
+            handle.write(cab)
+        listed = self.listed()
+        self.assertEqual(set(listed["cp932.zip"]), {kana, "表示ソ.txt"})
+        self.assertEqual(set(listed["infozip.zip"]), {kanji})
+        self.assertEqual(set(listed["names.tar"]), {kana, kanji})
+        self.assertEqual(set(listed["c.cab"]), {"sub/表示ソ.txt"})
+
+    def test_rar_names_and_ratios_from_their_headers(self):
+        # RAR 4 without the Unicode flag: CP932 names whose second bytes 0x5C stay in the name,
+        # "\\" separating folders; stored members with their own packed size.
+        def block(kind, flags, body, data=b""):
+            header = bytes([kind]) + struct.pack("<HH", flags, 7 + len(body)) + body
+            return struct.pack("<H", zlib.crc32(header) & 0xFFFF) + header + data
+        def member(name, data):
+            body = struct.pack("<IIBIIBBHI", len(data), len(data), 0, zlib.crc32(data), 0x2A4320A3, 20, 0x30, len(name), 0x20) + name
+            return block(0x74, 0x8000, body, data)
+        rar = (b"Rar!\x1a\x07\x00" + block(0x73, 0, b"\0" * 6)
+               + member("表示ソ.txt".encode("cp932"), b"0123456789")
+               + member("sub\\ソフト.txt".encode("cp932"), b"abc")
+               + block(0x7B, 0x4000, b""))
+        with open(os.path.join(self.arcs, "j.rar"), "wb") as handle:
+            handle.write(rar)
+        # RAR 5: variable-length numbers, a CRC-32 over each header; one stored member.
+        def vint(n):
+            out = bytearray()
+            while True:
+                out.append((n & 0x7F) | (0x80 if n > 0x7F else 0))
+                n >>= 7
+                if not n:
+                    return bytes(out)
+        def block5(body, data=b""):
+            header = vint(len(body)) + body
+            return struct.pack("<I", zlib.crc32(header)) + header + data
+        data, name = b"0123456789", "日本.txt".encode()
+        file5 = (vint(2) + vint(0x02) + vint(len(data)) + vint(0x04) + vint(len(data)) + vint(0x20)
+                 + struct.pack("<I", zlib.crc32(data)) + vint(0) + vint(1) + vint(len(name)) + name)
+        with open(os.path.join(self.arcs, "five.rar"), "wb") as handle:
+            handle.write(b"Rar!\x1a\x07\x01\x00" + block5(vint(1) + vint(0) + vint(0))
+                         + block5(file5, data) + block5(vint(5) + vint(0) + vint(0)))
+        listed = self.listed()
+        self.assertEqual(listed["j.rar"], {"表示ソ.txt": (10, "2001-02-03 04:05:06"),
+                                           "sub/ソフト.txt": (3, "2001-02-03 04:05:06")})
+        self.assertEqual(set(listed["five.rar"]), {"日本.txt"})
+        with open(os.path.join(self.work, "list.csv"), "rb") as handle:
+            text = handle.read().decode("utf-16-le")
+        self.assertIn('"10(100.0%[RAR])Byte"', text)
+        self.assertIn('"10(100.0%[RAR5])Byte"', text)
+
+    @unittest.skipUnless(shutil.which("7z"), "7z is not installed")
+    def test_7z_ratios_per_member_when_not_solid(self):
+        # Non-solid: each member's ratio comes from its own packed size, as 7z lists it; a
+        # stored member shows 100%. Solid: the members share the archive's ratio.
+        for name, switches in (("own.7z", ["-ms=off"]), ("copy.7z", ["-ms=off", "-m0=Copy"]), ("solid.7z", [])):
+            run("7z", "a", "-bd", *switches, os.path.join(self.arcs, name), ".", cwd=self.src)
+        self.listed()
+        with open(os.path.join(self.work, "list.csv"), "rb") as handle:
+            rows = list(csv.reader(io.StringIO(handle.read().decode("utf-16-le"), newline="")))
+        ratios = {}
+        for row in rows:
+            match = re.fullmatch(r".*/([^/]+\.7z) \((.*)\)", row[0])
+            if match:
+                ratios.setdefault(match.group(1), {})[match.group(2)] = re.search(r"\(([\d.]+)%", row[1]).group(1)
+        block = {}
+        for line in run("7z", "l", "-slt", os.path.join(self.arcs, "own.7z")).splitlines() + [""]:
+            if " = " in line:
+                key, value = line.split(" = ", 1)
+                block[key] = value
+                continue
+            if block.get("Size") and int(block["Size"]) > 0 and block.get("Packed Size"):
+                size, packed = int(block["Size"]), int(block["Packed Size"])
+                self.assertEqual(ratios["own.7z"][block["Path"]], "%.1f" % ((packed * 1000 // size) / 10.0), block["Path"])
+            block = {}
+        self.assertEqual({ratios["copy.7z"][m] for m in ratios["copy.7z"] if not m.endswith("/")} - {"0.0"}, {"100.0"})
+        solid = {ratios["solid.7z"][m] for m in ratios["solid.7z"] if "." in m}
+        self.assertEqual(len(solid), 1, solid)
+
+    @unittest.skipUnless(shutil.which("tar"), "tar is not installed")
+    def test_truncated_archives_keep_the_members_before_the_damage(self):
+        big = os.path.join(self.work, "big")
+        os.makedirs(big)
+        with open(os.path.join(big, "first.txt"), "wb") as handle:
+            handle.write(b"first")
+        with open(os.path.join(big, "second.bin"), "wb") as handle:
+            handle.write(os.urandom(200000))
+        run("tar", "czf", os.path.join(self.work, "whole.tar.gz"), "first.txt", "second.bin", cwd=big)
+        run("zip", "-q", os.path.join(self.work, "whole.zip"), "first.txt", "second.bin", cwd=big)
+        for whole, cut in (("whole.tar.gz", "half.tar.gz"), ("whole.zip", "half.zip")):
+            with open(os.path.join(self.work, whole), "rb") as handle:
+                data = handle.read()
+            with open(os.path.join(self.arcs, cut), "wb") as handle:
+                handle.write(data[: len(data) // 2])
+        listed = self.listed()
+        for cut in ("half.tar.gz", "half.zip"):
+            self.assertIn("first.txt", listed.get(cut, {}), cut)
+            self.assertEqual(listed[cut]["first.txt"][0], 5)
+
     def test_lzh_level1_ratio_leaves_out_extended_headers(self):
         # Level 1: the packed size field counts the extended headers that follow the base header.
         name = b"one.txt"
@@ -196,7 +335,6 @@ class ArchiveListing(unittest.TestCase):
         with open(os.path.join(self.work, "good.zip"), "rb") as handle:
             good = handle.read()
         samples = {
-            "truncated.zip": good[: len(good) // 2],
             "text.zip": b"not an archive at all\n",
             "empty.zip": b"PK\x05\x06" + b"\0" * 18,
             "noise.7z": os.urandom(4096),

@@ -9,6 +9,7 @@ import html
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -31,6 +32,11 @@ NAMES = [
     "한국어.txt",
     "a b#c%d?.txt",
 ]
+
+
+def shown(name):
+    """A name as the HTML list shows it: control characters replaced by U+FFFD."""
+    return re.sub("[\x00-\x1f\x7f-\x9f]", "\ufffd", name)
 
 
 class ListedTree(unittest.TestCase):
@@ -123,15 +129,15 @@ document.getElementById('f').onload = function () {
         seen = self.render(page)
         self.assertEqual(seen["scripts"], 0)
         for name in NAMES:
-            self.assertEqual(seen["cells"].count(name), 1, name)
+            self.assertEqual(seen["cells"].count(shown(name)), 1, name)
         files = self.expected_files()
         self.assertEqual(len(seen["links"]), len(NAMES))
-        for shown, url in seen["links"]:
+        for text_of_link, url in seen["links"]:
             parsed = urllib.parse.urlparse(url)
             self.assertEqual(parsed.scheme, "file")
             target = urllib.parse.unquote(parsed.path)
             self.assertIn(target, files, url)
-            self.assertEqual(os.path.basename(target), shown)
+            self.assertEqual(shown(os.path.basename(target)), text_of_link)
 
     def setUp(self):
         super().setUp()

@@ -80,7 +80,8 @@ TEST_F(KartevoProgram, WorkedExampleByteForByteOnAFirstStart) {
           std::string("-------------------------------- -------------------"),
           std::string("総ファイル数 2 個                         21,714Byte")})
         expected += utf16le(line + "\r\n");
-    EXPECT_EQ(test::readFile(start + "/out/list.txt"), expected);
+    EXPECT_TRUE(test::sameList(test::readFile(start + "/out/list.txt"), expected,
+                               test::ListEncoding::Utf16));
     // A first start creates the profile index and the settings file, nothing else.
     EXPECT_EQ(test::folderNames(t / "prog"), (Lines{"kartevo", "kartevopu.dat", "kartevou.dat"}));
     EXPECT_EQ(test::readFile(t / "prog/kartevou.dat").size(), 22820u);
@@ -126,6 +127,23 @@ TEST_F(KartevoProgram, SecondInstanceIsRefused) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("すでにKartevoが起動してます。"), std::string::npos);
     EXPECT_FALSE(test::exists(start + "/a.txt"));
+}
+
+TEST_F(KartevoProgram, ALockFileThatCannotBeUsedIsNoSecondInstance) {
+    // Another user's link in the lock's place: the user's own folder takes the lock instead.
+    t.file("elsewhere", "keep");
+    ASSERT_EQ(::symlink((t / "elsewhere").c_str(), (runtime + "/kartevo.lock").c_str()), 0);
+    t.folder("home");
+    t.file("start/d/f.txt", "x");
+    const auto r = test::runProgram(program, {"-O:.", "-F:a.txt", "d"},
+                                    {"XDG_RUNTIME_DIR=" + runtime, "HOME=" + (t / "home"),
+                                     "TZ=Asia/Tokyo", "DISPLAY=", "WAYLAND_DISPLAY="},
+                                    start);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("すでにKartevoが起動してます。"), std::string::npos);
+    EXPECT_TRUE(test::exists(start + "/a.txt"));
+    EXPECT_TRUE(test::exists(t / "home/.cache/kartevo/kartevo.lock"));
+    EXPECT_EQ(test::readFile(t / "elsewhere"), "keep");
 }
 
 TEST_F(KartevoProgram, MissingPathIsReportedAndTheOthersListed) {
@@ -174,6 +192,42 @@ TEST_F(KartevoProgram, FailedRewriteKeepsTheOldList) {
     EXPECT_EQ(test::folderNames(start), (Lines{"d", "list.txt"}));
 }
 
+TEST_F(KartevoProgram, FileSizeLimitIsAWriteFailureWithAMessage) {
+    if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
+    writeSettings(0, [](SettingsBlock& s) { s.confirmOverwrite = 0; });
+    for (int i = 0; i < 200; ++i) t.file("start/d/file" + std::to_string(i) + ".txt", "x");
+    t.file("start/list.txt", "the old list");
+    // The signal of the limit keeps its default action: it would end the program unasked.
+    const auto r = test::runProgram("/usr/bin/prlimit",
+                                    {"--fsize=4096", "--", program, "-O:.", "-F:list.txt", "d"},
+                                    {"XDG_RUNTIME_DIR=" + runtime}, start);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Kartevo書き出しエラー"), std::string::npos) << r.err;
+    EXPECT_EQ(test::readFile(start + "/list.txt"), "the old list");
+}
+
+TEST_F(KartevoProgram, FifoAsListFileOrSettingsFileNeverBlocks) {
+    writeSettings(0, [](SettingsBlock& s) { s.confirmOverwrite = 0; });
+    t.file("start/d/f.txt", "x");
+    ASSERT_EQ(::mkfifo((start + "/f.txt").c_str(), 0600), 0);
+    const auto r = run({"-O:.", "-F:f.txt", "d"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Kartevo書き出しエラー"), std::string::npos) << r.err;
+    // Refused before the overwrite question too: a FIFO is no list to overwrite.
+    writeSettings(0, [](SettingsBlock& s) { s.confirmOverwrite = 1; });
+    const auto asked = run({"-O:.", "-F:f.txt", "d"});
+    EXPECT_EQ(asked.status, 1);
+    EXPECT_EQ(asked.err.find("上書きしちゃうよ？"), std::string::npos) << asked.err;
+    // Settings files that are FIFOs are unreadable: the run goes on with first-start settings.
+    for (const char* name : {"kartevou.dat", "kartevocu.dat", "kartevopu.dat"}) {
+        fs::remove(t / ("prog/" + std::string(name)));
+        ASSERT_EQ(::mkfifo((t / ("prog/" + std::string(name))).c_str(), 0600), 0);
+    }
+    const auto started = run({"-O:.", "-F:list.txt", "d"});
+    EXPECT_EQ(started.status, 0) << started.err;
+    EXPECT_TRUE(test::exists(start + "/list.txt"));
+}
+
 TEST_F(KartevoProgram, ProfileNumberAppliesToThisRunOnly) {
     writeSettings(0, [](SettingsBlock& s) { s.confirmOverwrite = 0; });
     writeSettings(3, [](SettingsBlock& s) {
@@ -205,12 +259,13 @@ TEST_F(KartevoProgram, CsvExampleByteForByte) {
     writeSettings(0, [](SettingsBlock& s) { s.writeTargetFolder = 0; });
     t.file("start/work/a.txt", std::string(1234, 'a'), test::localTime(2016, 7, 3, 9, 41, 27));
     ASSERT_EQ(run({"-O:.", "-F:list.csv", "work"}).status, 0);
-    EXPECT_EQ(test::readFile(start + "/list.csv"),
-              utf16le("\"ターゲットフォルダ：" + start +
-                      "/work\",\"\",\"\"\r\n"
-                      "\"ファイル名\",\"サイズByte\",\"日付\"\r\n"
-                      "\"a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\"\r\n"
-                      "\"総ファイル数 1 個\",\"1,234Byte\",\"\"\r\n"));
+    EXPECT_TRUE(test::sameList(test::readFile(start + "/list.csv"),
+                               utf16le("\"ターゲットフォルダ：" + start +
+                                       "/work\",\"\",\"\"\r\n"
+                                       "\"ファイル名\",\"サイズByte\",\"日付\"\r\n"
+                                       "\"a.txt\",\"1,234Byte\",\"2016.07.03(Sun) 09:41:27\"\r\n"
+                                       "\"総ファイル数 1 個\",\"1,234Byte\",\"\"\r\n"),
+                               test::ListEncoding::Utf16));
 }
 
 TEST_F(KartevoProgram, HtmlExampleByteForByte) {
@@ -242,7 +297,8 @@ TEST_F(KartevoProgram, HtmlExampleByteForByte) {
                       "<td align=right>1,234Byte</td>"),
           std::string("</tr>"), std::string("</table></body></html>")})
         expected += line + "\r\n";
-    EXPECT_EQ(test::readFile(start + "/list.html"), expected);
+    EXPECT_TRUE(
+        test::sameList(test::readFile(start + "/list.html"), expected, test::ListEncoding::Cp932));
 }
 
 TEST_F(KartevoProgram, TreeExampleByteForByte) {
@@ -265,7 +321,8 @@ TEST_F(KartevoProgram, TreeExampleByteForByte) {
                              " 　  └ e.png                             30,000Byte",
                              "総ファイル数 5 個                         34,196Byte"})
         expected += utf16le(std::string(line) + "\r\n");
-    EXPECT_EQ(test::readFile(start + "/tree.txt"), expected);
+    EXPECT_TRUE(
+        test::sameList(test::readFile(start + "/tree.txt"), expected, test::ListEncoding::Utf16));
 }
 
 TEST_F(KartevoProgram, DateRangeOfTheDropCountsBackFromNow) {
@@ -293,6 +350,48 @@ TEST_F(KartevoProgram, FifosSocketsAndLinkLoopsInAWalkedFolder) {
     const Lines lines = listLines(start + "/a.txt");
     // f.txt (1 byte), the FIFO (0), and three links of their own sizes (2, 5, 5).
     EXPECT_EQ(lines.back(), "総ファイル数 5 個" + std::string(15 + 1 + 13, ' ') + "13Byte");
+}
+
+// -O names the folder the list goes to exactly as given, whatever its length or bytes; an
+// empty -O means the folder used last.
+struct OutputFolderCase {
+    const char* label;
+    std::string folder;  // relative to the start folder; empty: the -O value is empty
+};
+
+class OutputFolder : public KartevoProgram,
+                     public ::testing::WithParamInterface<OutputFolderCase> {};
+
+TEST_P(OutputFolder, ListLandsInTheNamedFolder) {
+    t.file("start/d/f.txt", "x");
+    const std::string folder = GetParam().folder;
+    std::string where = t / "prog";  // the folder used last on a first start
+    if (!folder.empty()) where = t.folder("start/" + folder);
+    const auto r = run({"-O:" + folder, "-F:a.txt", "d"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(test::exists(where + "/a.txt")) << GetParam().label;
+    EXPECT_EQ(listLines(where + "/a.txt")[4],
+              "f.txt                                          1Byte");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputFolder,
+                         ::testing::Values(OutputFolderCase{"longer than the settings field",
+                                                            std::string(200, 'a') + "/" +
+                                                                std::string(200, 'b')},
+                                           OutputFolderCase{"not UTF-8", "caf\xE9"},
+                                           OutputFolderCase{"empty value", ""}),
+                         [](const auto& param) { return std::to_string(param.index); });
+
+TEST_F(KartevoProgram, ClipboardListGoesToStandardOutputWithoutADisplay) {
+    writeSettings(0, [](SettingsBlock& s) { s.saveToClipboard = 1; });
+    t.file("start/d/f.txt", "x");
+    const auto r = run({"d"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Lines lines = test::splitLines(r.out);
+    ASSERT_EQ(lines.size(), 7u) << r.out;
+    EXPECT_EQ(lines[4], "f.txt                                          1Byte");
+    EXPECT_FALSE(r.out.starts_with("\xEF\xBB\xBF"));  // no byte-order mark
+    EXPECT_FALSE(test::exists(t / "prog/txt.txt"));
 }
 
 }  // namespace

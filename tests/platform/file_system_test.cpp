@@ -2,6 +2,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,6 +88,76 @@ TEST(FileSystemPosix, CannotCreateOverAFolder) {
     FileSystemPosix fs;
     EXPECT_EQ(fs.createOutput(t.folder("sub")), nullptr);
     EXPECT_EQ(fs.openExistingOutput(t / "missing.txt"), nullptr);
+}
+
+class SpecialDestination : public ::testing::TestWithParam<const char*> {};
+
+// A FIFO (or a link to one) as the list file: refused at once, never opened to block until a
+// reader comes, and left as it is.
+TEST_P(SpecialDestination, IsRefusedWithoutBlocking) {
+    TempFolder t;
+    ASSERT_EQ(::mkfifo((t / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("fifo", (t / "to-fifo").c_str()), 0);
+    FileSystemPosix fs;
+    const std::string path = t / GetParam();
+    EXPECT_EQ(fs.createOutput(path), nullptr);
+    EXPECT_EQ(fs.openExistingOutput(path), nullptr);
+    EXPECT_FALSE(writeFileAtomically(fs, path, "x", 1));
+    EXPECT_FALSE(openRegularFileForReading(FileSystem::kCurrentFolder, path).valid());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SpecialDestination, ::testing::Values("fifo", "to-fifo"));
+
+TEST(FileSystemPosix, ExistingFileChangesOnlyWhenFinished) {
+    TempFolder t;
+    const std::string path = t.file("list.txt", "old list");
+    ::chmod(path.c_str(), 0640);
+    FileSystemPosix fs;
+    {
+        auto file = fs.openExistingOutput(path);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->length(), 8);
+        ASSERT_TRUE(file->seek(8));
+        ASSERT_TRUE(file->write(" + more", 7));
+        EXPECT_EQ(test::readFile(path), "old list");
+        // Dropped without finish() (a failed write): the old file stays whole.
+    }
+    EXPECT_EQ(test::readFile(path), "old list");
+    EXPECT_EQ(test::folderNames(t.path()), std::vector<std::string>{"list.txt"});
+    auto file = fs.openExistingOutput(path);
+    char head[3] = {};
+    ASSERT_TRUE(file->readAt(0, head, 3));
+    EXPECT_EQ(std::string(head, 3), "old");
+    ASSERT_TRUE(file->seek(0));
+    ASSERT_TRUE(file->write("new", 3));
+    ASSERT_TRUE(file->finish());
+    EXPECT_EQ(test::readFile(path), "new list");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(FileSystemPosix, TemporariesOfEndedProcessesAreRemovedByTheNextWrite) {
+    TempFolder t;
+    // A process that has ended: its id is free until the system hands it out again.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string ended = ".list.txt.tmp" + std::to_string(child) + "-0";
+    const std::string running = ".list.txt.tmp" + std::to_string(::getppid()) + "-3";
+    t.file(ended, "left by a killed run");
+    t.file(running, "still being written");
+    t.file(".notes.tmp", "not ours");
+    t.file(".x.tmp12-ab", "not ours either");
+    FileSystemPosix fs;
+    ASSERT_TRUE(writeFileAtomically(fs, t / "other.txt", "x", 1));
+    EXPECT_EQ(test::folderNames(t.path()),
+              (std::vector<std::string>{running, ".notes.tmp", ".x.tmp12-ab", "other.txt"}));
 }
 
 TEST(VolumesLinux, CapacityIsAllFreeBytesInSixtyFourBits) {

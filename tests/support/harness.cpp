@@ -1,11 +1,8 @@
 #include "support/harness.h"
 
-#include <filesystem>
-
 #include "collect/archive_contents.h"
 #include "collect/list_run.h"
 #include "platform/utf.h"
-#include "writer/write_list.h"
 
 namespace kartevo::test {
 
@@ -74,6 +71,19 @@ std::unique_ptr<OutputFile> SteeredFileSystem::openExistingOutput(const std::str
     return std::make_unique<FailingOutputFile>(std::move(file), failWritesAfterBytes);
 }
 
+void RecordingInteraction::showMessage(std::u16string_view text, std::u16string_view caption,
+                                       MessageIcon /*icon*/) {
+    messages.push_back({toUtf8(caption), toUtf8(text)});
+}
+
+bool RecordingInteraction::askYesNo(std::u16string_view text, std::u16string_view caption) {
+    questions.push_back({toUtf8(caption), toUtf8(text)});
+    if (answers.empty()) return false;
+    const bool answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+}
+
 Harness::Harness() : settings_(std::make_unique<SettingsBlock>()) {
     seedSettings(*settings_, localTime(2024, 5, 1, 12, 0, 0));
     firstRunDefaults(*settings_, 0, u"/nonexistent");
@@ -90,12 +100,6 @@ void Harness::collect(const std::vector<std::string>& paths, RunStart start) {
     CollectServices services{fs, volumes, ui, &archives};
     CollectContext context(job, *settings_, page, services, start);
     ListRun(context).runPasses();
-}
-
-WriteResult Harness::write(const std::string& path) {
-    const ListDestination destination = ListDestination::file(path);
-    WriterContext writer{job, *settings_, page, fs, volumes, ui, destination, backColorOverride};
-    return WriteList(writer).result;
 }
 
 std::vector<std::string> Harness::names() const {

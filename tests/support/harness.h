@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "collect/collect_context.h"
+#include "collect/interaction.h"
 #include "collect/list_job.h"
 #include "platform/file_system.h"
 #include "platform/volumes.h"
@@ -16,6 +17,23 @@
 #include "writer/writer_context.h"
 
 namespace kartevo::test {
+
+// Records what the core told and asked; answers questions from a script (default No).
+class RecordingInteraction : public Interaction {
+  public:
+    struct Message {
+        std::string caption;
+        std::string text;
+    };
+
+    void showMessage(std::u16string_view text, std::u16string_view caption,
+                     MessageIcon icon) override;
+    bool askYesNo(std::u16string_view text, std::u16string_view caption) override;
+
+    std::vector<Message> messages;
+    std::vector<Message> questions;
+    std::vector<bool> answers;  // consumed front to back; No once they run out
+};
 
 class FakeVolumes : public Volumes {
   public:
@@ -53,7 +71,8 @@ class Harness {
     SettingsBlock& settings() { return *settings_; }
     // Runs both passes over the paths, as the command line does.
     void collect(const std::vector<std::string>& paths, RunStart start = RunStart::CommandLine);
-    // Writes the gathered list through WriteList to the file `path`.
+    // Writes the gathered list through WriteList to the file `path` (harness_write.cpp: only
+    // for the tests of the writer and above).
     WriteResult write(const std::string& path);
 
     std::vector<std::string> names() const;

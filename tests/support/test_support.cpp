@@ -1,9 +1,7 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,9 +12,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/code_page.h"
 #include "platform/utf.h"
-
-extern char** environ;
+#include "support/process_runner.h"
 
 namespace kartevo::test {
 
@@ -133,57 +131,52 @@ time_t localTime(int year, int month, int day, int hour, int minute, int second)
     return std::mktime(&tm);
 }
 
-void RecordingInteraction::showMessage(std::u16string_view text, std::u16string_view caption,
-                                       MessageIcon /*icon*/) {
-    messages.push_back({toUtf8(caption), toUtf8(text)});
+namespace {
+
+std::string decodeList(const std::string& bytes, ListEncoding encoding) {
+    if (encoding == ListEncoding::Cp932) return decodeCp932(bytes);
+    std::u16string text(bytes.size() / 2, u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    std::string shown = text.starts_with(u'\uFEFF') ? "[byte-order mark]\r\n" : "";
+    if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
+    shown += toUtf8(text);
+    if (bytes.size() % 2) shown += "\r\n[an odd last byte]";
+    return shown;
 }
 
-bool RecordingInteraction::askYesNo(std::u16string_view text, std::u16string_view caption) {
-    questions.push_back({toUtf8(caption), toUtf8(text)});
-    if (answers.empty()) return false;
-    const bool answer = answers.front();
-    answers.erase(answers.begin());
-    return answer;
+}  // namespace
+
+std::string decodeCp932(const std::string& bytes) {
+    return toUtf8(CodePage932::instance().decode(bytes));
+}
+
+::testing::AssertionResult sameList(const std::string& actual, const std::string& expected,
+                                    ListEncoding encoding) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    const auto got = splitLines(decodeList(actual, encoding));
+    const auto want = splitLines(decodeList(expected, encoding));
+    auto failure = ::testing::AssertionFailure();
+    failure << "the list differs (" << actual.size() << " bytes, expected " << expected.size()
+            << "):\n";
+    for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+        const std::string* g = i < got.size() ? &got[i] : nullptr;
+        const std::string* w = i < want.size() ? &want[i] : nullptr;
+        if (g && w && *g == *w) continue;
+        failure << "line " << i + 1 << ":\n  expected: " << (w ? "\"" + *w + "\"" : "(none)")
+                << "\n  actual:   " << (g ? "\"" + *g + "\"" : "(none)") << "\n";
+    }
+    if (got == want) failure << "the lines are the same; the bytes differ (line ends?)\n";
+    return failure;
 }
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::vector<std::string>& environment,
                      const std::string& workingFolder) {
-    TempFolder scratch;
-    const std::string outPath = scratch / "out";
-    const std::string errPath = scratch / "err";
-    std::vector<std::string> argStore{program};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-    envStore.insert(envStore.end(), environment.begin(), environment.end());
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    if (!workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-    pid_t pid = 0;
-    RunResult result;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    return result;
+    ProcessOptions options;
+    options.environment = environment;
+    options.workingFolder = workingFolder;
+    const ProcessResult run = runProcess(program, args, options);
+    return RunResult{run.status, run.out, run.err};
 }
 
 }  // namespace kartevo::test

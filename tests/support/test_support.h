@@ -1,13 +1,13 @@
 #pragma once
-// Helpers shared by the tests: temporary folders with real files, a recording Interaction,
-// and UTF-16 list files read back as text.
+// Helpers shared by the tests of every layer: temporary folders with real files, list files
+// read back as text and compared line by line, and a program runner.
 #include <sys/types.h>
 
 #include <ctime>
 #include <string>
 #include <vector>
 
-#include "collect/interaction.h"
+#include <gtest/gtest.h>
 
 namespace kartevo::test {
 
@@ -51,25 +51,17 @@ std::vector<std::string> splitLines(const std::string& text);
 // A time of day in the test's time zone (the tests run with TZ=Asia/Tokyo).
 time_t localTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
-// Records what the core told and asked; answers questions from a script (default No).
-class RecordingInteraction : public Interaction {
-  public:
-    struct Message {
-        std::string caption;
-        std::string text;
-    };
+// Compares a list file's bytes with the expected bytes. On a difference both are decoded
+// (UTF-16LE with or without a byte-order mark, or CP932 for HTML pages) and the differing
+// lines are shown, instead of two walls of raw bytes.
+enum class ListEncoding { Utf16, Cp932 };
+::testing::AssertionResult sameList(const std::string& actual, const std::string& expected,
+                                    ListEncoding encoding);
+std::string decodeCp932(const std::string& bytes);
 
-    void showMessage(std::u16string_view text, std::u16string_view caption,
-                     MessageIcon icon) override;
-    bool askYesNo(std::u16string_view text, std::u16string_view caption) override;
-
-    std::vector<Message> messages;
-    std::vector<Message> questions;
-    std::vector<bool> answers;  // consumed front to back; No once they run out
-};
-
-// Runs a program with arguments and environment additions; returns its exit status and what
-// it wrote to standard output and standard error. Standard input is /dev/null.
+// Runs a program with arguments and environment additions (each replacing an inherited value
+// of the same name); returns its exit status and what it wrote to standard output and
+// standard error. Standard input is /dev/null.
 struct RunResult {
     int status = -1;
     std::string out;

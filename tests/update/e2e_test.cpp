@@ -36,7 +36,8 @@ class UpdateProgramTest : public ::testing::Test {
         writeFile(prog + "/update", updaterBytes);
         ::chmod((prog + "/update").c_str(), 0755);
         writeFile(prog + "/kartevo.ver", "1\r\n1\r\n1\r\n1\r\n1\r\n");
-        writeFile(prog + "/kartevo.chm", "old help");
+        writeFile(prog + "/kartevo.html", "old help");
+        writeFile(prog + "/readme.txt", "old readme");
         writeFile(prog + "/kartevo", "old main");
     }
     void configure(const std::string& url) {
@@ -73,14 +74,16 @@ TEST_F(UpdateProgramTest, HelpFileAloneRunsNoChain) {
     test::FolderServer server(dl);
     configure(server.url());
     publish("kartevo.udt", "1\r\n2\r\n1\r\n1\r\n1\r\n");
-    publish("kartevo.chm", "new help\r\n");
+    // Served as text/html: installed byte for byte all the same, line ends included.
+    const std::string help = "<p>新しい\nヘルプ\r\r\n</p>\n";
+    publishSigned("kartevo.html", help);
     const auto result = run("y\n", true);
     EXPECT_EQ(result.status, 0) << result.out;
-    EXPECT_EQ(readFile(prog + "/kartevo.chm"), "new help\r\n");
+    EXPECT_EQ(readFile(prog + "/kartevo.html"), help);
     EXPECT_EQ(readFile(prog + "/kartevo.ver"), "1\r\n2\r\n1\r\n1\r\n1\r\n");
     EXPECT_EQ(readFile(prog + "/update"), updaterBytes);
     EXPECT_FALSE(test::exists(prog + "/_update"));
-    EXPECT_NE(result.out.find("kartevo.chm  をダウンロード中 ... "), std::string::npos);
+    EXPECT_NE(result.out.find("kartevo.html をダウンロード中 ... "), std::string::npos);
     EXPECT_NE(result.out.find("[Update] 更新を完了しました\n"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("update.exe"), std::string::npos);
     expectNoTemporaryFiles();
@@ -90,10 +93,10 @@ TEST_F(UpdateProgramTest, WithoutATerminalTheUpdateIsDeclined) {
     test::FolderServer server(dl);
     configure(server.url());
     publish("kartevo.udt", "1\r\n2\r\n1\r\n1\r\n1\r\n");
-    publish("kartevo.chm", "new help");
+    publishSigned("kartevo.html", "new help");
     const auto result = run("");
     EXPECT_EQ(result.status, 0) << result.out;
-    EXPECT_EQ(readFile(prog + "/kartevo.chm"), "old help");
+    EXPECT_EQ(readFile(prog + "/kartevo.html"), "old help");
     EXPECT_EQ(readFile(prog + "/kartevo.ver"), "1\r\n1\r\n1\r\n1\r\n1\r\n");
 }
 
@@ -130,18 +133,18 @@ struct RejectCase {
     bool tamper;  // else the signature is missing
 };
 
-class RejectedProgramTest : public UpdateProgramTest,
-                            public ::testing::WithParamInterface<RejectCase> {};
+class RejectedFileTest : public UpdateProgramTest,
+                         public ::testing::WithParamInterface<RejectCase> {};
 
-TEST_P(RejectedProgramTest, InstalledFileStaysAndTheVersionIsOfferedAgain) {
+TEST_P(RejectedFileTest, InstalledFileStaysAndTheVersionIsOfferedAgain) {
     const auto& c = GetParam();
     test::FolderServer server(dl);
     configure(server.url());
     publish("kartevo.udt", c.definition);
     const std::string installedBefore = readFile(prog + "/" + c.installedName);
-    publishSigned(c.publishedName, "signed program");
+    publishSigned(c.publishedName, "signed file");
     if (c.tamper) {
-        publish(c.publishedName, "signed program, changed");
+        publish(c.publishedName, "signed file, changed");
     } else {
         ::unlink((dl + "/" + c.publishedName + ".sig").c_str());
     }
@@ -158,8 +161,11 @@ TEST_P(RejectedProgramTest, InstalledFileStaysAndTheVersionIsOfferedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RejectedProgramTest,
+    Cases, RejectedFileTest,
     ::testing::Values(
+        RejectCase{"UnsignedHelp", "1\r\n2\r\n1\r\n1\r\n1\r\n", "kartevo.html", "kartevo.html",
+                   false},
+        RejectCase{"TamperedReadme", "1\r\n1\r\n2\r\n1\r\n1\r\n", "readme.txt", "readme.txt", true},
         RejectCase{"TamperedMainProgram", "1\r\n1\r\n1\r\n1\r\n2\r\n", "kartevo", "kartevo", true},
         RejectCase{"UnsignedMainProgram", "1\r\n1\r\n1\r\n1\r\n2\r\n", "kartevo", "kartevo", false},
         RejectCase{"TamperedUpdater", "1\r\n1\r\n1\r\n2\r\n1\r\n", "_update", "update", true},
@@ -169,13 +175,51 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdateProgramTest, NotFoundPageNeverReplacesAnInstalledFile) {
     test::FolderServer server(dl);
     configure(server.url());
-    publish("kartevo.udt", "1\r\n2\r\n1\r\n1\r\n1\r\n");  // kartevo.chm is not published
+    publish("kartevo.udt", "1\r\n2\r\n1\r\n1\r\n1\r\n");  // kartevo.html is not published
     const auto result = run("y\n");
     EXPECT_EQ(result.status, 1) << result.out;
-    EXPECT_EQ(readFile(prog + "/kartevo.chm"), "old help");
+    EXPECT_EQ(readFile(prog + "/kartevo.html"), "old help");
     EXPECT_EQ(readFile(prog + "/kartevo.ver"), "1\r\n1\r\n1\r\n1\r\n1\r\n");
-    EXPECT_NE(result.out.find("kartevo.chm をダウンロードできませんでした"), std::string::npos);
+    EXPECT_NE(result.out.find("kartevo.html をダウンロードできませんでした"), std::string::npos);
     expectNoTemporaryFiles();
+}
+
+class FifoInPlaceTest : public UpdateProgramTest,
+                        public ::testing::WithParamInterface<const char*> {};
+
+// A FIFO that nobody writes to in place of a file the updater reads or writes: opening it
+// would wait for ever. It is passed by as no file at all.
+TEST_P(FifoInPlaceTest, DoesNotHoldTheUpdater) {
+    test::FolderServer server(dl);
+    configure(server.url());
+    publish("kartevo.udt", "1\r\n1\r\n1\r\n1\r\n1\r\n");
+    const std::string name = GetParam();
+    ::unlink((prog + "/" + name).c_str());
+    ASSERT_EQ(::mkfifo((prog + "/" + name).c_str(), 0600), 0);
+    const auto result = run("", false, 10000ms);
+    EXPECT_NE(result.status, -1) << "did not end: " << result.out;
+    EXPECT_NE(result.out.find("Ver"), std::string::npos) << result.out;
+    struct stat info {};
+    ASSERT_EQ(::lstat((prog + "/" + name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FifoInPlaceTest, ::testing::Values("update.cfg", "kartevo.ver"),
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param) == "update.cfg" ? "Config"
+                                                                                : "Versions";
+                         });
+
+TEST_F(UpdateProgramTest, RefusedTimeoutIsToldAndTheBuiltInOneUsed) {
+    test::FolderServer server(dl);
+    writeFile(prog + "/update.cfg", "\xEF\xBB\xBFurl=" + server.url() +
+                                        "\nkey=" + publisher.publicHex() + "\ntimeout=0\n");
+    publish("kartevo.udt", "1\r\n1\r\n1\r\n1\r\n1\r\n");
+    const auto result = run("");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("update.cfg の timeout=0 は使えません"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("[Update] 更新を完了しました"), std::string::npos) << result.out;
 }
 
 TEST_F(UpdateProgramTest, MissingDefinitionIsReported) {

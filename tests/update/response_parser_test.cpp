@@ -26,11 +26,12 @@ std::vector<ResponseCase> cases() {
         {"BytesAfterTheLengthIgnored",
          "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcHTTP/1.1 200 OK\r\n", false, false, true,
          "abc"},
-        {"HtmlIsText",
-         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 8\r\n\r\na\r\nb\nc\r\n",
-         false, false, true, "a\r\nb\r\nc\r\n"},
-        {"TxtRequestIsText", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nx\ny\n", true, false,
-         true, "x\r\ny\r\n"},
+        // Text is stored as received too: its line ends are the publisher's.
+        {"HtmlAsReceived",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 9\r\n\r\na\r\nb\nc\r\r\n",
+         false, false, true, "a\r\nb\nc\r\r\n"},
+        {"TxtRequestAsReceived", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nx\ny\r\r", true,
+         false, true, "x\ny\r\r"},
         {"Chunked",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: "
          "chunked\r\n\r\n3\r\nabc\r\nA;ext=1\r\n0123456789\r\n0\r\n"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "update/base64.h"
-#include "update/ccsock.h"
 #include "update/error_name.h"
+#include "update/http_client.h"
 #include "update/http_url.h"
 #include "update/update_config.h"
 
@@ -76,37 +76,38 @@ TEST(HttpUrl, LocalNameStaysInTheFolder) {
 }
 
 TEST(RequestText, HostWithoutPortAndNoCredentials) {
-    EXPECT_EQ(Ccsock::buildRequestText("http://example.org:8080/dl/kartevo.udt", "example.org", ""),
-              "GET http://example.org:8080/dl/kartevo.udt HTTP/1.1\r\n"
-              "User-Agent: Mozilla/5.0 (Windows NT 10.0; WOW64) AppleWebKit/537.36 (KHTML, like "
-              "Gecko) Chrome/85.0.4183.83 Safari/537.36\r\n"
-              "Host: example.org\r\n"
-              "Accept-Language: en, mi\r\n\r\n");
-    EXPECT_EQ(Ccsock::buildRequestText("http://h/", "h", "x").find("Authorization"),
+    EXPECT_EQ(
+        HttpClient::buildRequestText("http://example.org:8080/dl/kartevo.udt", "example.org", ""),
+        "GET http://example.org:8080/dl/kartevo.udt HTTP/1.1\r\n"
+        "User-Agent: Mozilla/5.0 (Windows NT 10.0; WOW64) AppleWebKit/537.36 (KHTML, like "
+        "Gecko) Chrome/85.0.4183.83 Safari/537.36\r\n"
+        "Host: example.org\r\n"
+        "Accept-Language: en, mi\r\n\r\n");
+    EXPECT_EQ(HttpClient::buildRequestText("http://h/", "h", "x").find("Authorization"),
               std::string::npos);
 }
 
 TEST(RequestText, LongCredentialsAreSentWholeAndHiddenInTheTrace) {
     const std::string credentials = "user:" + std::string(300, 'p');
-    const std::string request = Ccsock::buildRequestText("http://h/", "h", credentials);
+    const std::string request = HttpClient::buildRequestText("http://h/", "h", credentials);
     EXPECT_NE(request.find("\r\nAuthorization: Basic " + base64Encode(credentials) + "\r\n"),
               std::string::npos);
-    const std::string shown = Ccsock::maskedRequestText(request);
+    const std::string shown = HttpClient::maskedRequestText(request);
     EXPECT_EQ(shown.find(base64Encode(credentials)), std::string::npos);
     EXPECT_NE(shown.find("Authorization: Basic ********\r\nAccept-Language"), std::string::npos);
 }
 
-TEST(ErrorName, NamesAndLinuxCounterparts) {
-    EXPECT_EQ(ErrorName(0), "(scceeded)");
-    EXPECT_EQ(ErrorName(10035), "WSAEWOULDBLOCK");
-    EXPECT_EQ(ErrorName(10061), "WSAECONNREFUSED");
-    EXPECT_EQ(ErrorName(10101), "WSAEDISCON");
-    EXPECT_EQ(ErrorName(10072), "?????");
-    EXPECT_EQ(ErrorName(-1), "?????");
-    EXPECT_EQ(ErrorName(socketErrorCode(ECONNREFUSED)), "WSAECONNREFUSED");
-    EXPECT_EQ(ErrorName(socketErrorCode(ECONNRESET)), "WSAECONNRESET");
-    EXPECT_EQ(ErrorName(socketErrorCode(ETIMEDOUT)), "WSAETIMEDOUT");
-    EXPECT_EQ(ErrorName(socketErrorCode(EDEADLK)), "?????");
+TEST(errorName, NamesAndLinuxCounterparts) {
+    EXPECT_EQ(errorName(0), "(scceeded)");
+    EXPECT_EQ(errorName(10035), "WSAEWOULDBLOCK");
+    EXPECT_EQ(errorName(10061), "WSAECONNREFUSED");
+    EXPECT_EQ(errorName(10101), "WSAEDISCON");
+    EXPECT_EQ(errorName(10072), "?????");
+    EXPECT_EQ(errorName(-1), "?????");
+    EXPECT_EQ(errorName(socketErrorCode(ECONNREFUSED)), "WSAECONNREFUSED");
+    EXPECT_EQ(errorName(socketErrorCode(ECONNRESET)), "WSAECONNRESET");
+    EXPECT_EQ(errorName(socketErrorCode(ETIMEDOUT)), "WSAETIMEDOUT");
+    EXPECT_EQ(errorName(socketErrorCode(EDEADLK)), "?????");
 }
 
 TEST(UpdateConfig, BuiltInValuesAndSettings) {
@@ -128,7 +129,35 @@ TEST(UpdateConfig, BuiltInValuesAndSettings) {
     EXPECT_FALSE(UpdateConfig::fromText("key=" + std::string(64, 'g')).publisherKey.has_value());
     EXPECT_EQ(UpdateConfig::fromText("timeout=0").timeoutSeconds, 15);
     EXPECT_EQ(UpdateConfig::fromText("timeout=x").timeoutSeconds, 15);
+    EXPECT_TRUE(set.refused.empty());
 }
+
+TEST(UpdateConfig, ByteOrderMarkIsNoPartOfTheFirstName) {
+    const UpdateConfig config =
+        UpdateConfig::fromText("\xEF\xBB\xBFurl=http://127.0.0.1:8080/dl/\r\ntimeout=2\r\n");
+    EXPECT_EQ(config.downloadFolderUrl, "http://127.0.0.1:8080/dl/");
+    EXPECT_EQ(config.timeoutSeconds, 2);
+}
+
+struct RefusedTimeoutCase {
+    const char* text;
+    const char* refusedLine;
+};
+
+class RefusedTimeout : public ::testing::TestWithParam<RefusedTimeoutCase> {};
+
+TEST_P(RefusedTimeout, KeepsTheBuiltInValueAndSaysSo) {
+    const UpdateConfig config = UpdateConfig::fromText(GetParam().text);
+    EXPECT_EQ(config.timeoutSeconds, 15);
+    EXPECT_EQ(config.refused, (std::vector<std::string>{GetParam().refusedLine}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RefusedTimeout,
+                         ::testing::Values(RefusedTimeoutCase{"timeout=0\n", "timeout=0"},
+                                           RefusedTimeoutCase{"timeout = 3601\r\n",
+                                                              "timeout = 3601"},
+                                           RefusedTimeoutCase{"timeout=-1", "timeout=-1"},
+                                           RefusedTimeoutCase{"timeout=", "timeout="}));
 
 }  // namespace
 }  // namespace kartevo::update

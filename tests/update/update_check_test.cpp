@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "update/http_url.h"
 #include "update/signature_check.h"
@@ -42,10 +43,11 @@ class RecordingUi : public UpdateUi {
     std::vector<std::string> versionLines, statuses, messages, questions;
 };
 
-class FakeLock : public ProgramLock {
+class FakeLock : public InstanceLock {
   public:
-    Result tryAcquire() override { return result; }
-    Result result = Result::Acquired;
+    LockResult acquire() override { return result; }
+    std::string failure() const override { return "/run/kartevo.lock: Permission denied"; }
+    LockResult result = LockResult::Acquired;
 };
 
 // Plays the timer and the client: takes each address, "downloads" it from `published` (a
@@ -112,7 +114,7 @@ class UpdateCheckTest : public ::testing::Test {
         config.downloadFolderUrl = "http://127.0.0.1:8080/dl/";
         config.publisherKey = publisher.publicKey;
         test::writeFile(folder / "kartevo.ver", "1\r\n1\r\n1\r\n1\r\n1\r\n");
-        test::writeFile(folder / "kartevo.chm", "old help");
+        test::writeFile(folder / "kartevo.html", "old help");
         test::writeFile(folder / "readme.txt", "old readme");
         test::writeFile(folder / "kartevo", "old main");
     }
@@ -139,18 +141,19 @@ class UpdateCheckTest : public ::testing::Test {
 
 TEST_F(UpdateCheckTest, HelpFileAloneIsReplaced) {
     publish("kartevo.udt", "1\r\n2\r\n1\r\n1\r\n1\r\n");
-    publish("kartevo.chm", "new help");
+    publishSigned("kartevo.html", "new help");
     UpdateCheck check(folder.path(), config, {files, exchange, lock, ui}, 5000ms);
     EXPECT_EQ(check.run(), UpdateCheck::Outcome::Completed);
     EXPECT_FALSE(check.updaterReplaced());
-    EXPECT_EQ(downloads.fetched(), (std::vector<std::string>{"kartevo.udt", "kartevo.chm"}));
-    EXPECT_EQ(test::readFile(folder / "kartevo.chm"), "new help");
+    EXPECT_EQ(downloads.fetched(),
+              (std::vector<std::string>{"kartevo.udt", "kartevo.html", "kartevo.html.sig"}));
+    EXPECT_EQ(test::readFile(folder / "kartevo.html"), "new help");
     EXPECT_EQ(test::readFile(folder / "kartevo.udt"), "1\r\n2\r\n1\r\n1\r\n1\r\n");
     EXPECT_EQ(installedVersions(), "1\r\n2\r\n1\r\n1\r\n1\r\n");
-    EXPECT_EQ(ui.statuses.front(), "kartevo.chm  をダウンロード中 ... ");
+    EXPECT_EQ(ui.statuses.front(), "kartevo.html をダウンロード中 ... ");
     EXPECT_EQ(ui.statuses.back(), "");
     EXPECT_EQ(ui.messages, (std::vector<std::string>{texts::kDone}));
-    EXPECT_EQ(ui.versionLines.back().substr(0, 36), "kartevo.chm  Ver 0.00 .02 0.00 .02\r\n");
+    EXPECT_EQ(ui.versionLines.back().substr(0, 36), "kartevo.html Ver 0.00 .02 0.00 .02\r\n");
     expectNoTemporaryFiles();
 }
 
@@ -181,70 +184,145 @@ TEST_F(UpdateCheckTest, MissingDefinitionIsReportedNotCalledComplete) {
     expectNoTemporaryFiles();
 }
 
+TEST_F(UpdateCheckTest, StaleDefinitionIsNotTakenForANewOne) {
+    // Left by an earlier check; this time the server has none.
+    test::writeFile(folder / "kartevo.udt", "1\r\n2\r\n1\r\n1\r\n1\r\n");
+    publishSigned("kartevo.html", "new help");
+    EXPECT_EQ(run(), UpdateCheck::Outcome::DefinitionMissing);
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_EQ(test::readFile(folder / "kartevo.html"), "old help");
+    EXPECT_EQ(installedVersions(), "1\r\n1\r\n1\r\n1\r\n1\r\n");
+    EXPECT_FALSE(test::exists(folder / "kartevo.udt"));
+}
+
+TEST_F(UpdateCheckTest, FifoInPlaceOfTheVersionsIsNeitherReadNorWritten) {
+    ::unlink((folder / "kartevo.ver").c_str());
+    ASSERT_EQ(::mkfifo((folder / "kartevo.ver").c_str(), 0600), 0);
+    publish("kartevo.udt", "1\r\n2\r\n1\r\n1\r\n1\r\n");
+    publishSigned("kartevo.html", "new help");
+    EXPECT_EQ(run(), UpdateCheck::Outcome::SomeFailed);
+    EXPECT_EQ(test::readFile(folder / "kartevo.html"), "new help");
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), texts::kVersionsNotWritten);
+    struct stat info {};
+    ASSERT_EQ(::lstat((folder / "kartevo.ver").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(UpdateCheckTest, RefusedSettingsAreToldFirst) {
+    config = UpdateConfig::fromText("key=" + publisher.publicHex() + "\ntimeout=0\n");
+    config.downloadFolderUrl = "http://127.0.0.1:8080/dl/";
+    publish("kartevo.udt", "1\r\n1\r\n1\r\n1\r\n1\r\n");
+    EXPECT_EQ(run(), UpdateCheck::Outcome::Completed);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0],
+              "update.cfg の timeout=0 は使えません (timeout は 1～3600 秒)\n組み込みの値 15 "
+              "秒で続けます");
+    EXPECT_EQ(ui.messages[1], texts::kDone);
+}
+
 TEST_F(UpdateCheckTest, FailedDownloadKeepsItsInstalledFileAndVersion) {
     publish("kartevo.udt", "1\r\n2\r\n3\r\n1\r\n1\r\n");
-    publish("readme.txt", "new readme");  // kartevo.chm is missing on the server
+    publishSigned("readme.txt", "new readme");  // kartevo.html is missing on the server
     EXPECT_EQ(run(), UpdateCheck::Outcome::SomeFailed);
-    EXPECT_EQ(test::readFile(folder / "kartevo.chm"), "old help");
+    EXPECT_EQ(test::readFile(folder / "kartevo.html"), "old help");
     EXPECT_EQ(test::readFile(folder / "readme.txt"), "new readme");
     EXPECT_EQ(installedVersions(), "1\r\n1\r\n3\r\n1\r\n1\r\n");  // offered again next time
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[0], "kartevo.chm をダウンロードできませんでした");
+    EXPECT_EQ(ui.messages[0], "kartevo.html をダウンロードできませんでした");
     EXPECT_EQ(ui.messages[1], texts::kSomeFailed);
     expectNoTemporaryFiles();
 }
 
 struct SignatureCase {
     const char* name;
-    // Changes what is published after a correct signature was made for "new main".
-    std::function<void(std::map<std::string, std::string>&)> spoil;
+    // Changes what is published for `file` after a correct signature was made for "new".
+    std::function<void(std::map<std::string, std::string>&, const std::string& file)> spoil;
     bool accepted;
 };
 
-class ProgramFileTest : public UpdateCheckTest,
-                        public ::testing::WithParamInterface<SignatureCase> {};
+struct SignedSlot {
+    const char* file;        // the name it is published and installed under
+    const char* definition;  // newer in its own slot only
+    const char* installedAfter;
+    mode_t mode;  // once installed
+};
 
-TEST_P(ProgramFileTest, MainProgramNeedsAValidSignature) {
-    publish("kartevo.udt", "1\r\n1\r\n1\r\n1\r\n2\r\n");
-    publishSigned("kartevo", "new main");
-    GetParam().spoil(downloads.published);
+// Every file of the definition, not only the programs: the help document is opened in a
+// browser and the read-me in an editor.
+class SignedFileTest : public UpdateCheckTest,
+                       public ::testing::WithParamInterface<std::tuple<SignedSlot, SignatureCase>> {
+};
+
+TEST_P(SignedFileTest, EveryFileNeedsAValidSignature) {
+    const auto& [slot, signature] = GetParam();
+    const std::string file = slot.file;
+    const std::string old = test::readFile(folder / file);
+    publish("kartevo.udt", slot.definition);
+    publishSigned(file, "new");
+    signature.spoil(downloads.published, file);
     const auto outcome = run();
-    if (GetParam().accepted) {
+    if (signature.accepted) {
         EXPECT_EQ(outcome, UpdateCheck::Outcome::Completed);
-        EXPECT_EQ(test::readFile(folder / "kartevo"), "new main");
+        EXPECT_EQ(test::readFile(folder / file), "new");
         struct stat info {};
-        ASSERT_EQ(::stat((folder / "kartevo").c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0755u);
-        EXPECT_EQ(installedVersions(), "1\r\n1\r\n1\r\n1\r\n2\r\n");
+        ASSERT_EQ(::stat((folder / file).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, slot.mode);
+        EXPECT_EQ(installedVersions(), slot.installedAfter);
     } else {
         EXPECT_EQ(outcome, UpdateCheck::Outcome::SomeFailed);
-        EXPECT_EQ(test::readFile(folder / "kartevo"), "old main");
+        EXPECT_EQ(test::readFile(folder / file), old);
         EXPECT_EQ(installedVersions(), "1\r\n1\r\n1\r\n1\r\n1\r\n");
         ASSERT_FALSE(ui.messages.empty());
         EXPECT_EQ(ui.messages[0],
-                  "kartevo の署名を確認できませんでした\nこのファイルは更新しません");
+                  file + " の署名を確認できませんでした\nこのファイルは更新しません");
     }
-    EXPECT_FALSE(test::exists(folder / "kartevo.sig"));
+    EXPECT_FALSE(test::exists(folder / (file + ".sig")));
     expectNoTemporaryFiles();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Signatures, ProgramFileTest,
-    ::testing::Values(
-        SignatureCase{"Valid", [](auto&) {}, true},
-        SignatureCase{"TamperedFile", [](auto& p) { p["kartevo"] = "new maim"; }, false},
-        SignatureCase{"MissingSignature", [](auto& p) { p.erase("kartevo.sig"); }, false},
-        SignatureCase{"ShortSignature", [](auto& p) { p["kartevo.sig"].pop_back(); }, false},
-        SignatureCase{"OtherKey",
-                      [](auto& p) { p["kartevo.sig"] = test::KeyPair().sign("new main"); }, false}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    Signatures, SignedFileTest,
+    ::testing::Combine(
+        ::testing::Values(SignedSlot{"kartevo.html", "1\r\n2\r\n1\r\n1\r\n1\r\n",
+                                     "1\r\n2\r\n1\r\n1\r\n1\r\n", 0644},
+                          SignedSlot{"readme.txt", "1\r\n1\r\n2\r\n1\r\n1\r\n",
+                                     "1\r\n1\r\n2\r\n1\r\n1\r\n", 0644},
+                          SignedSlot{"kartevo", "1\r\n1\r\n1\r\n1\r\n2\r\n",
+                                     "1\r\n1\r\n1\r\n1\r\n2\r\n", 0755}),
+        ::testing::Values(
+            SignatureCase{"Valid", [](auto&, const auto&) {}, true},
+            SignatureCase{"TamperedFile", [](auto& p, const auto& f) { p[f] = "nev"; }, false},
+            SignatureCase{"MissingSignature", [](auto& p, const auto& f) { p.erase(f + ".sig"); },
+                          false},
+            SignatureCase{"ShortSignature",
+                          [](auto& p, const auto& f) { p[f + ".sig"].pop_back(); }, false},
+            SignatureCase{
+                "OtherKey",
+                [](auto& p, const auto& f) { p[f + ".sig"] = test::KeyPair().sign("new"); },
+                false})),
+    [](const auto& testInfo) {
+        std::string name = std::get<0>(testInfo.param).file;
+        for (auto& ch : name) {
+            if (ch == '.') ch = '_';
+        }
+        return name + "_" + std::get<1>(testInfo.param).name;
+    });
 
-TEST_F(UpdateCheckTest, NoPublisherKeyAcceptsNoProgramFile) {
+TEST_F(UpdateCheckTest, WithoutAPublisherKeyNothingIsReplacedAndThePersonIsToldWhy) {
     config.publisherKey.reset();
-    publish("kartevo.udt", "1\r\n1\r\n1\r\n1\r\n2\r\n");
+    publish("kartevo.udt", "1\r\n2\r\n2\r\n1\r\n2\r\n");
+    publishSigned("kartevo.html", "new help");
+    publishSigned("readme.txt", "new readme");
     publishSigned("kartevo", "new main");
-    EXPECT_EQ(run(), UpdateCheck::Outcome::SomeFailed);
+    EXPECT_EQ(run(), UpdateCheck::Outcome::NoPublisherKey);
+    EXPECT_EQ(downloads.fetched(), (std::vector<std::string>{"kartevo.udt"}));
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{texts::kNoPublisherKey}));
+    EXPECT_EQ(test::readFile(folder / "kartevo.html"), "old help");
+    EXPECT_EQ(test::readFile(folder / "readme.txt"), "old readme");
     EXPECT_EQ(test::readFile(folder / "kartevo"), "old main");
+    EXPECT_EQ(installedVersions(), "1\r\n1\r\n1\r\n1\r\n1\r\n");
 }
 
 TEST_F(UpdateCheckTest, NewUpdaterWaitsAsUnderscoreUpdate) {
@@ -269,7 +347,7 @@ TEST_F(UpdateCheckTest, RejectedUpdaterStartsNoChain) {
 
 struct LockCase {
     const char* name;
-    ProgramLock::Result lock;
+    LockResult lock;
     const char* definition;
     UpdateCheck::Outcome outcome;
     bool downloaded;
@@ -282,7 +360,7 @@ TEST_P(RunningProgramTest, MainProgramMustNotRunWhileItsFilesChange) {
     const auto& c = GetParam();
     lock.result = c.lock;
     publish("kartevo.udt", c.definition);
-    publish("kartevo.chm", "new help");
+    publishSigned("kartevo.html", "new help");
     publishSigned("kartevo", "new main");
     EXPECT_EQ(run(), c.outcome);
     EXPECT_EQ(downloads.fetched().size() > 1, c.downloaded);
@@ -292,21 +370,28 @@ TEST_P(RunningProgramTest, MainProgramMustNotRunWhileItsFilesChange) {
     if (c.outcome == UpdateCheck::Outcome::ProgramRunning) {
         EXPECT_EQ(ui.messages, (std::vector<std::string>{texts::kProgramRunning}));
     }
+    if (c.outcome == UpdateCheck::Outcome::LockFailed) {
+        // What failed is told, not taken for a running program.
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].find(texts::kLockFailed), 0u);
+        EXPECT_NE(ui.messages[0].find("/run/kartevo.lock: Permission denied"), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Locks, RunningProgramTest,
-    ::testing::Values(
-        LockCase{"FreeName", ProgramLock::Result::Acquired, "1\r\n2\r\n1\r\n1\r\n2\r\n",
-                 UpdateCheck::Outcome::Completed, true},
-        LockCase{"RunningWithMainProgramNewer", ProgramLock::Result::HeldElsewhere,
-                 "1\r\n2\r\n1\r\n1\r\n2\r\n", UpdateCheck::Outcome::ProgramRunning, false},
-        LockCase{"RunningWithEarlierEditionNewer", ProgramLock::Result::HeldElsewhere,
-                 "2\r\n2\r\n1\r\n1\r\n1\r\n", UpdateCheck::Outcome::ProgramRunning, false},
-        LockCase{"RunningWithOnlyHelpNewer", ProgramLock::Result::HeldElsewhere,
-                 "1\r\n2\r\n1\r\n1\r\n1\r\n", UpdateCheck::Outcome::Completed, true},
-        LockCase{"NameCannotBeMade", ProgramLock::Result::Failed, "1\r\n2\r\n1\r\n1\r\n1\r\n",
-                 UpdateCheck::Outcome::LockFailed, false}),
+    ::testing::Values(LockCase{"FreeName", LockResult::Acquired, "1\r\n2\r\n1\r\n1\r\n2\r\n",
+                               UpdateCheck::Outcome::Completed, true},
+                      LockCase{"RunningWithMainProgramNewer", LockResult::HeldElsewhere,
+                               "1\r\n2\r\n1\r\n1\r\n2\r\n", UpdateCheck::Outcome::ProgramRunning,
+                               false},
+                      LockCase{"RunningWithEarlierEditionNewer", LockResult::HeldElsewhere,
+                               "2\r\n2\r\n1\r\n1\r\n1\r\n", UpdateCheck::Outcome::ProgramRunning,
+                               false},
+                      LockCase{"RunningWithOnlyHelpNewer", LockResult::HeldElsewhere,
+                               "1\r\n2\r\n1\r\n1\r\n1\r\n", UpdateCheck::Outcome::Completed, true},
+                      LockCase{"NameCannotBeMade", LockResult::Failed, "1\r\n2\r\n1\r\n1\r\n1\r\n",
+                               UpdateCheck::Outcome::LockFailed, false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "update_test_support.h"
 
+#include "support/process_runner.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -224,92 +226,16 @@ std::string FolderServer::url() const {
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      const RunOptions& options) {
-    RunResult result;
-    int outFds[2];
-    if (::pipe2(outFds, O_CLOEXEC) != 0) return result;
-    int master = -1;
-    std::string inputPath = "/dev/null";
-    if (options.terminalInput) {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ::grantpt(master);
-        ::unlockpt(master);
-        inputPath = ::ptsname(master);
-        if (!options.answer.empty()) {
-            [[maybe_unused]] const ssize_t n =
-                ::write(master, options.answer.data(), options.answer.size());
-        }
-    }
-
-    std::vector<std::string> envStore;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string value = *entry;
-        if (value.rfind("DISPLAY=", 0) == 0 || value.rfind("WAYLAND_DISPLAY=", 0) == 0) continue;
-        envStore.push_back(value);
-    }
-    envStore.insert(envStore.end(), options.environment.begin(), options.environment.end());
-    std::vector<char*> envp;
-    for (auto& entry : envStore) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStore{program};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& arg : argStore) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDWR | O_NOCTTY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outFds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, outFds[1], 2);
-    const auto started = Clock::now();
-    pid_t pid = -1;
-    const int error =
-        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(outFds[1]);
-    if (error != 0) {
-        ::close(outFds[0]);
-        if (master >= 0) ::close(master);
-        return result;
-    }
-
-    const auto until = started + options.limit;
-    bool exited = false;
-    int status = 0;
-    char buffer[4096];
-    for (;;) {
-        if (!exited && ::waitpid(pid, &status, WNOHANG) == pid) exited = true;
-        pollfd entry{outFds[0], POLLIN, 0};
-        const int ready = ::poll(&entry, 1, std::min(20, remainingMs(until)));
-        if (ready > 0) {
-            const ssize_t n = ::read(outFds[0], buffer, sizeof buffer);
-            if (n > 0) {
-                result.out.append(buffer, static_cast<size_t>(n));
-                continue;
-            }
-            if (n == 0) break;  // every writer is gone
-        }
-        if (exited && !options.waitForChain && ready == 0) break;
-        if (remainingMs(until) == 0) break;
-    }
-    // Its output may close a moment before the process can be reaped.
-    const auto reapUntil = std::max(until, Clock::now() + std::chrono::seconds(2));
-    while (!exited && Clock::now() < reapUntil) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            exited = true;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    if (!exited) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
-    result.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
-    if (exited) result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    ::close(outFds[0]);
-    if (master >= 0) ::close(master);
-    return result;
+    kartevo::test::ProcessOptions process;
+    process.environment = options.environment;
+    process.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    process.terminalInput = options.terminalInput;
+    process.answer = options.answer;
+    process.mergeOutput = true;
+    process.waitForChain = options.waitForChain;
+    process.limit = options.limit;
+    const auto run = kartevo::test::runProcess(program, args, process);
+    return RunResult{run.status, run.out, run.took};
 }
 
 }  // namespace kartevo::update::test

@@ -52,6 +52,19 @@ TEST(VersionFile, ReadsFiveLinesWithCrLfOrLf) {
     EXPECT_EQ(lf.lines[3], "");
 }
 
+TEST(VersionFile, OverlongLinesAreReadAsEmptyAndNotWrittenBack) {
+    const std::string huge(5 << 20, '9');
+    const std::string longest(kMaxVersionLineLength, '1');
+    const auto file =
+        VersionFile::fromText("1\r\n" + huge + "\r\n" + longest + "\r\n" + longest + "1\r\n2\r\n");
+    EXPECT_EQ(file.lines[1], "");
+    EXPECT_EQ(file.numbers[1], 0);
+    EXPECT_EQ(file.lines[2], longest);
+    EXPECT_EQ(file.lines[3], "");
+    EXPECT_EQ(file.numbers[4], 2);
+    EXPECT_EQ(file.toText(), "1\r\n\r\n" + longest + "\r\n\r\n2\r\n");
+}
+
 TEST(VersionFile, WritesTheLinesBackWithCrLf) {
     VersionFile file = VersionFile::fromText("1\n2\n3\n4\n5\n");
     EXPECT_EQ(file.toText(), "1\r\n2\r\n3\r\n4\r\n5\r\n");
@@ -84,12 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VersionLines, StartFormShowsTheInstalledNumbers) {
     EXPECT_EQ(versionLinesAtStart(VersionFile::fromText("0\n10000\n\n1a2b3\n1\n")),
-              "kartevo.chm  Ver 1.00 .00 \r\n"
+              "kartevo.html Ver 1.00 .00 \r\n"
               "readme.txt   Ver x.xxx.xx \r\n"
               "update       Ver 1.102k.03 \r\n"
               "kartevo      Ver 0.00 .01 \r\n");
     EXPECT_EQ(versionLinesAtStart(VersionFile{}),
-              "kartevo.chm  Ver x.xxx.xx \r\n"
+              "kartevo.html Ver x.xxx.xx \r\n"
               "readme.txt   Ver x.xxx.xx \r\n"
               "update       Ver x.xxx.xx \r\n"
               "kartevo      Ver x.xxx.xx \r\n");
@@ -99,7 +112,7 @@ TEST(VersionLines, AfterFetchAddsTheDefinitionsNumber) {
     const auto installed = VersionFile::fromText("0\n1\n\n2\n3\n");
     const auto definition = VersionFile::fromText("0\n2\n1\n2\n\n");
     EXPECT_EQ(versionLinesAfterFetch(installed, definition),
-              "kartevo.chm  Ver 0.00 .01 0.00 .02\r\n"
+              "kartevo.html Ver 0.00 .01 0.00 .02\r\n"
               "readme.txt   Ver x.xxx.xx -> 0.00 .01\r\n"
               "update       Ver 0.00 .02 0.00 .02\r\n"
               "kartevo      Ver 0.00 .03 x.xxx.xx\r\n");
@@ -109,7 +122,7 @@ TEST(SlotTable, NamesAndPublishedNames) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         EXPECT_EQ(std::string(slotTable()[slot].nameField).size(), 12u) << slot;
     }
-    EXPECT_EQ(slotPublishedName(1), "kartevo.chm");
+    EXPECT_EQ(slotPublishedName(1), "kartevo.html");
     EXPECT_EQ(slotPublishedName(2), "readme.txt");
     EXPECT_EQ(slotPublishedName(3), "_update");
     EXPECT_EQ(slotPublishedName(4), "kartevo");

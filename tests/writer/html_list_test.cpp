@@ -10,10 +10,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string decodeCp932(const std::string& bytes) {
-    return test::toUtf8(CodePage932::instance().decode(bytes));
-}
-
 class HtmlListTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -25,7 +21,7 @@ class HtmlListTest : public ::testing::Test {
     Lines writeAndRead() {
         h.collect({work});
         EXPECT_EQ(h.write(out), WriteResult::Written);
-        return test::splitLines(decodeCp932(test::readFile(out)));
+        return test::splitLines(test::decodeCp932(test::readFile(out)));
     }
 
     test::TempFolder t;
@@ -66,12 +62,23 @@ TEST_F(HtmlListTest, FileSystemValuesAreEscapedAndOtherScriptsReferenced) {
     t.file("work/<img src=x onerror=alert(1)>.txt", "1");
     t.file("work/한.txt", "1");
     t.file("work/a&b \"q\".txt", "1");
+    t.file("work/line\nfeed.txt", "1");
     writeAndRead();
-    const std::string all = decodeCp932(test::readFile(out));
+    const std::string all = test::decodeCp932(test::readFile(out));
     EXPECT_EQ(all.find("<img"), std::string::npos);
     EXPECT_NE(all.find("<td>&lt;img src=x onerror=alert(1)&gt;.txt</td>"), std::string::npos);
     EXPECT_NE(all.find("<td>a&amp;b &quot;q&quot;.txt</td>"), std::string::npos);
     EXPECT_NE(test::readFile(out).find("<td>&#xd55c;.txt</td>"), std::string::npos);
+    // A control character in a name is shown by a stand-in, not written raw.
+    EXPECT_NE(test::readFile(out).find("<td>line&#xfffd;feed.txt</td>"), std::string::npos);
+}
+
+TEST_F(HtmlListTest, LinkOfANameWithAControlCharacterLeadsToTheFile) {
+    t.file("work/line\nfeed.txt", "1");
+    h.settings().htmlLinks = 1;
+    writeAndRead();
+    const std::string page = test::readFile(out);
+    EXPECT_NE(page.find("/line%0Afeed.txt\">line&#xfffd;feed.txt</a>"), std::string::npos);
 }
 
 TEST_F(HtmlListTest, CellAttributesColumnsAndSpan) {
@@ -99,7 +106,8 @@ TEST_F(HtmlListTest, BodyTagColourAndUserTexts) {
     h.backColorOverride = u"123abc";
     h.collect({work});
     ASSERT_EQ(h.write(out), WriteResult::Written);
-    EXPECT_EQ(test::splitLines(decodeCp932(test::readFile(out)))[2], "<body bgcolor=\"#123abc\">");
+    EXPECT_EQ(test::splitLines(test::decodeCp932(test::readFile(out)))[2],
+              "<body bgcolor=\"#123abc\">");
     h.settings().htmlBodyEnabled = 1;
     setFieldText(h.settings().htmlBody, u"<body class=\"mine\">");
     h.settings().htmlHeaderEnabled = 1;
@@ -137,7 +145,7 @@ TEST_F(HtmlListTest, FixedNameWidthCutsTheNameNotTheAnchor) {
     WriterContext context{h.job, h.settings(), h.page, h.fs, h.volumes, h.ui, destination};
     ListOutput output(h.fs, false);
     ASSERT_EQ(WriteHtmlList(context, output, out), WriteResult::Written);
-    EXPECT_EQ(test::splitLines(decodeCp932(test::readFile(out)))[11],
+    EXPECT_EQ(test::splitLines(test::decodeCp932(test::readFile(out)))[11],
               "<td><a href=\"a.txt\">a.t</a></td><td align=right>1,234Byte</td>");
 }
 

@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{u"abcdefgh", 4, {u"abcd", u"efgh", u""}},
                       WrapCase{u"ab報告書", 5, {u"ab報 ", u"告書"}},  // 報 would cross the edge
                       WrapCase{u"abcdef", 1, {u"abcd", u"ef"}},       // widths below 4 count as 4
+                      // A surrogate pair is never cut: it moves whole to the next piece.
+                      WrapCase{u"abc\U0001F600def", 4, {u"abc ", u"\U0001F600de", u"f"}},
+                      WrapCase{u"ab\U0001F600def", 4, {u"ab\U0001F600", u"def"}},
                       WrapCase{std::u16string(100, u'x'), 4,
                                std::vector<std::u16string>(10, u"xxxx")}));
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "support/harness.h"
+#include "support/sample_zip.h"
 
 namespace kartevo {
 namespace {
@@ -51,6 +52,17 @@ TEST_F(TextListTest, WorkedExample) {
     const std::string raw = test::readFile(out);
     EXPECT_EQ(raw.substr(0, 2), "\xFF\xFE");
     EXPECT_EQ(raw.substr(raw.size() - 4), std::string("\r\0\n\0", 4));
+}
+
+TEST_F(TextListTest, ControlCharactersInNamesAreShownAsStandIns) {
+    // A line feed in a file or folder name must not break the list's lines.
+    const std::string odd = t.folder("work/odd\rfolder");
+    t.file("work/odd\rfolder/a\nb\x7f.txt", "12");
+    const Lines lines = writeAndRead({odd});
+    EXPECT_EQ(lines[1], "ターゲットフォルダ：" + t.path() + "/work/odd\uFFFDfolder");
+    EXPECT_TRUE(lines[4].starts_with("a\uFFFDb\uFFFD.txt ")) << lines[4];
+    EXPECT_TRUE(lines[4].ends_with(" 2Byte")) << lines[4];
+    EXPECT_EQ(lines.size(), 7u);
 }
 
 TEST_F(TextListTest, DateAndMd5ColumnsWidenTheLines) {
@@ -253,6 +265,36 @@ TEST_F(TextListTest, FailedRewriteKeepsTheOldListAndSaysSo) {
     EXPECT_EQ(test::folderNames(t / "out"), std::vector<std::string>{"list.txt"});
 }
 
+class FailedAddition : public TextListTest, public ::testing::WithParamInterface<bool> {};
+
+// A write that fails halfway through an append or a merge (a full disk) leaves the previous
+// list as it was, as a failed rewrite does.
+TEST_P(FailedAddition, KeepsThePreviousListWhole) {
+    writeAndRead({docs});
+    const std::string before = test::readFile(out);
+    (GetParam() ? h.settings().mergeWithPrevious : h.settings().appendToFile) = 1;
+    h.fs.failWritesAfterBytes = 10;
+    h.collect({docs});
+    EXPECT_EQ(h.write(out), WriteResult::Failed);
+    EXPECT_EQ(test::readFile(out), before);
+    EXPECT_EQ(test::folderNames(t / "out"), std::vector<std::string>{"list.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(AppendOrMerge, FailedAddition, ::testing::Bool());
+
+TEST_F(TextListTest, EntryWithoutADateKeepsItsMd5InTheMd5Column) {
+    h.settings().writeDate = 1;
+    h.settings().computeMd5 = 1;
+    const Lines dated = writeAndRead({docs});
+    h.collect({docs});
+    h.job.entries[0].date = ListEntry::kNoDate;  // a file that could not be examined
+    ASSERT_EQ(h.write(out), WriteResult::Written);
+    const Lines lines = test::splitLines(test::toUtf8(test::readUtf16File(out)));
+    ASSERT_EQ(lines[4].substr(0, 5), "a.txt");
+    EXPECT_EQ(lines[4], dated[4].substr(0, 52) + std::string(32, ' ') + dated[4].substr(84));
+    EXPECT_EQ(lines[5], dated[5]);
+}
+
 TEST_F(TextListTest, AppendToAMissingFileFails) {
     h.settings().appendToFile = 1;
     h.collect({docs});
@@ -304,6 +346,21 @@ TEST_F(TextListTest, EmptyFolderEntryOpensABlockWithoutFileLines) {
     EXPECT_EQ(lines[12], "-------------------------------- -------------------");
     EXPECT_EQ(lines[13], "ファイル数 0 個                                0Byte");
     EXPECT_EQ(lines.back(), "総ファイル数 2 個                         21,714Byte");
+}
+
+TEST_F(TextListTest, ArchiveMembersWidenTheSizeColumn) {
+    t.file("d/a.zip", test::kZip);
+    t.file("d/z.txt", "12345");
+    h.settings().expandArchives = 1;
+    h.settings().writeDate = 1;
+    h.collect({t / "d"});
+    ASSERT_EQ(h.write(t.folder("out") + "/list.txt"), WriteResult::Written);
+    const auto lines = test::splitLines(test::toUtf8(test::readUtf16File(t / "out/list.txt")));
+    // Name column: 2 x (17 + 2) for "a.zip (dir/b.bin)"; size column 23 wide.
+    EXPECT_EQ(lines[0],
+              std::string(38, '-') + " ---------------------------    ------------------------");
+    EXPECT_EQ(lines[5], "a.zip (a.txt)" + std::string(25 + 1 + 4, ' ') +
+                            "23(43.4%[Deflated])Byte    2020.05.06(Wed) 07:08:10");
 }
 
 }  // namespace

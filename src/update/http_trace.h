@@ -7,9 +7,9 @@
 
 namespace kartevo::update {
 
-class CsockTrace {
+class HttpTrace {
   public:
-    virtual ~CsockTrace() = default;
+    virtual ~HttpTrace() = default;
     virtual void addLog(const std::string& line) = 0;
     // The request and the response header after a response.
     virtual void showHeader(const std::string& text) = 0;
@@ -18,7 +18,7 @@ class CsockTrace {
 };
 
 // Keeps the trace in memory; used where no window shows it.
-class MemoryTrace : public CsockTrace {
+class MemoryTrace : public HttpTrace {
   public:
     void addLog(const std::string& line) override {
         std::lock_guard lock(mutex_);

@@ -1,4 +1,4 @@
-#include "collect/archiver_dll.h"
+#include "collect/archiver_binding.h"
 
 #include <cstdio>
 #include <string_view>
@@ -28,8 +28,8 @@ std::string versionText(const char* pattern, int libraryVersion) {
     return text;
 }
 
-std::vector<ArchiverDll> probe() {
-    std::vector<ArchiverDll> dlls{
+std::vector<ArchiverBinding> probe() {
+    std::vector<ArchiverBinding> bindings{
         {"UnLHA32.dll",
          "unlha32",
          "Unlha",
@@ -103,30 +103,31 @@ std::vector<ArchiverDll> probe() {
          false,
          {}},
     };
-    for (auto& dll : dlls) {
-        dll.present = archiveFamilySupported(dll.family);
-        if (dll.present) dll.versionText = versionText(dll.versionPattern, archiveLibraryVersion());
+    for (auto& binding : bindings) {
+        binding.present = archiveFamilySupported(binding.family);
+        if (binding.present)
+            binding.versionText = versionText(binding.versionPattern, archiveLibraryVersion());
     }
-    return dlls;
+    return bindings;
 }
 
 }  // namespace
 
-const std::vector<ArchiverDll>& archiverDlls() {
-    static const std::vector<ArchiverDll> dlls = probe();
-    return dlls;
+const std::vector<ArchiverBinding>& archiverBindings() {
+    static const std::vector<ArchiverBinding> bindings = probe();
+    return bindings;
 }
 
-const ArchiverDll* archiverForPath(std::u16string_view path) {
+const ArchiverBinding* archiverForPath(std::u16string_view path) {
     std::u16string lower(path.size() >= 4 ? path.substr(path.size() - 4) : path);
     for (auto& c : lower) c = lowerAscii(c);
-    for (const auto& dll : archiverDlls()) {
-        if (!dll.present) continue;
-        for (const char* ending : dll.endings) {
+    for (const auto& binding : archiverBindings()) {
+        if (!binding.present) continue;
+        for (const char* ending : binding.endings) {
             const std::u16string_view tail = lower;
             std::u16string wanted;
             for (const char* p = ending; *p; ++p) wanted.push_back(static_cast<char16_t>(*p));
-            if (tail.ends_with(wanted)) return &dll;
+            if (tail.ends_with(wanted)) return &binding;
         }
     }
     return nullptr;
@@ -134,9 +135,10 @@ const ArchiverDll* archiverForPath(std::u16string_view path) {
 
 std::string archiverInformation() {
     std::string text;
-    for (const auto& dll : archiverDlls()) {
+    for (const auto& binding : archiverBindings()) {
         if (!text.empty()) text += "\n";
-        text += dll.versionText.empty() ? std::string(dll.library) + " none" : dll.versionText;
+        text += binding.versionText.empty() ? std::string(binding.library) + " none"
+                                            : binding.versionText;
     }
     return text;
 }

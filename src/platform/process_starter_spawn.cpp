@@ -1,10 +1,10 @@
 #include <spawn.h>
 
-#include "update/process_starter.h"
+#include "platform/process_starter.h"
 
 extern char** environ;
 
-namespace kartevo::update {
+namespace kartevo {
 
 bool ProcessStarterSpawn::start(const std::string& program, const std::vector<std::string>& args) {
     std::vector<std::string> store{program};
@@ -12,8 +12,6 @@ bool ProcessStarterSpawn::start(const std::string& program, const std::vector<st
     std::vector<char*> argv;
     for (auto& arg : store) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    // A session of its own: the started program outlives this one, which ends right
-    // afterwards, and must not end with the terminal this one ran in. Not waited for.
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -24,4 +22,4 @@ bool ProcessStarterSpawn::start(const std::string& program, const std::vector<st
     return started;
 }
 
-}  // namespace kartevo::update
+}  // namespace kartevo

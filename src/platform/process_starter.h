@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace kartevo::update {
+namespace kartevo {
 
 class ProcessStarter {
   public:
@@ -13,10 +13,12 @@ class ProcessStarter {
     virtual bool start(const std::string& program, const std::vector<std::string>& args) = 0;
 };
 
-// posix_spawn with an argument vector: no shell ever reads the arguments.
+// posix_spawn with an argument vector: no shell ever reads the program's name or arguments.
+// The started program runs in a session of its own, so that it outlives the program that
+// started it (which usually ends right afterwards) and the terminal that one ran in.
 class ProcessStarterSpawn : public ProcessStarter {
   public:
     bool start(const std::string& program, const std::vector<std::string>& args) override;
 };
 
-}  // namespace kartevo::update
+}  // namespace kartevo

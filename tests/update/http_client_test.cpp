@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "update/ccsock.h"
+#include "update/http_client.h"
 #include "update_test_support.h"
 
 namespace kartevo::update {
@@ -27,7 +27,7 @@ void waitForPeerClose(int fd, std::chrono::milliseconds limit = 5000ms) {
     }
 }
 
-bool waitUntilIdle(const Ccsock& socket, std::chrono::milliseconds limit) {
+bool waitUntilIdle(const HttpClient& socket, std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (socket.busy()) {
         if (std::chrono::steady_clock::now() > until) return false;
@@ -36,8 +36,8 @@ bool waitUntilIdle(const Ccsock& socket, std::chrono::milliseconds limit) {
     return true;
 }
 
-CsockLimits shortLimits() {
-    CsockLimits limits;
+HttpLimits shortLimits() {
+    HttpLimits limits;
     limits.connectTimeout = 2000ms;
     limits.idleTimeout = 300ms;
     limits.totalTimeout = 5000ms;
@@ -45,20 +45,20 @@ CsockLimits shortLimits() {
     return limits;
 }
 
-class CcsockTest : public ::testing::Test {
+class HttpClientTest : public ::testing::Test {
   protected:
     test::TempDir folder;
     MemoryTrace trace;
-    Ccsock socket{folder.path(), shortLimits(), &trace};
+    HttpClient socket{folder.path(), shortLimits(), &trace};
 
     DownloadResult download(const std::string& url) {
-        socket.Request(url, "", true);
+        socket.request(url, "", true);
         EXPECT_TRUE(waitUntilIdle(socket, 4000ms));
         return socket.result();
     }
 };
 
-TEST_F(CcsockTest, PortFromTheAddressAndHostLineWithoutIt) {
+TEST_F(HttpClientTest, PortFromTheAddressAndHostLineWithoutIt) {
     ScriptedServer server([](int fd) {
         ScriptedServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
     });
@@ -75,22 +75,22 @@ TEST_F(CcsockTest, PortFromTheAddressAndHostLineWithoutIt) {
     EXPECT_DOUBLE_EQ(socket.doneFraction(), 1.0);
 }
 
-TEST_F(CcsockTest, ExactLengthEndsAtOnceWhenTheServerKeepsTheConnection) {
+TEST_F(HttpClientTest, ExactLengthEndsAtOnceWhenTheServerKeepsTheConnection) {
     ScriptedServer server([](int fd) {
         ScriptedServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc");
         waitForPeerClose(fd, 10000ms);
     });
-    CsockLimits patient = shortLimits();
+    HttpLimits patient = shortLimits();
     patient.idleTimeout = 10000ms;  // only the announced length can end it early
-    Ccsock client(folder.path(), patient, nullptr);
+    HttpClient client(folder.path(), patient, nullptr);
     const auto started = std::chrono::steady_clock::now();
-    client.Request(server.url("/x.bin"), "", true);
+    client.request(server.url("/x.bin"), "", true);
     ASSERT_TRUE(waitUntilIdle(client, 5000ms));
     EXPECT_TRUE(client.result().ok) << client.result().failure;
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5000ms);
 }
 
-TEST_F(CcsockTest, BodyInManyPartsIsWrittenWholeInOrder) {
+TEST_F(HttpClientTest, BodyInManyPartsIsWrittenWholeInOrder) {
     std::string body;
     for (int i = 0; i < 3000; ++i) body += static_cast<char>(i * 7);
     ScriptedServer server([&body](int fd) {
@@ -114,12 +114,12 @@ TEST_F(CcsockTest, BodyInManyPartsIsWrittenWholeInOrder) {
     EXPECT_EQ(trace.body(), "バイナリファイルなので表示しません");
 }
 
-TEST_F(CcsockTest, NewRequestClosesTheOneStillRunning) {
+TEST_F(HttpClientTest, NewRequestClosesTheOneStillRunning) {
     ScriptedServer server([](int fd) {
         ScriptedServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\na");
         waitForPeerClose(fd, 1000ms);
     });
-    socket.Request(server.url("/stalled.bin"), "", true);
+    socket.request(server.url("/stalled.bin"), "", true);
     std::this_thread::sleep_for(50ms);
     ScriptedServer good([](int fd) {
         ScriptedServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
@@ -199,12 +199,12 @@ std::vector<BadServerCase> badServers() {
     };
 }
 
-class BadServerTest : public CcsockTest, public ::testing::WithParamInterface<BadServerCase> {};
+class BadServerTest : public HttpClientTest, public ::testing::WithParamInterface<BadServerCase> {};
 
 TEST_P(BadServerTest, EndsInBoundedTimeWithoutAFile) {
     ScriptedServer server(GetParam().serve);
     const auto started = std::chrono::steady_clock::now();
-    socket.Request(server.url("/file.bin"), "", true);
+    socket.request(server.url("/file.bin"), "", true);
     ASSERT_TRUE(waitUntilIdle(socket, 3000ms));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2000ms);
     const auto result = socket.result();
@@ -217,7 +217,7 @@ TEST_P(BadServerTest, EndsInBoundedTimeWithoutAFile) {
 INSTANTIATE_TEST_SUITE_P(Servers, BadServerTest, ::testing::ValuesIn(badServers()),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(CcsockTest, NoServerOrUnusableAddressEndsAtOnce) {
+TEST_F(HttpClientTest, NoServerOrUnusableAddressEndsAtOnce) {
     for (const std::string url :
          {"http://127.0.0.1:1/file.bin", "ftp://127.0.0.1/file.bin", "http://127.0.0.1:80/"}) {
         const auto result = download(url);

@@ -1,14 +1,14 @@
 #pragma once
-// `CPelsorDlg`: the updater window. It shows the version lines, the progress of the current
+// `UpdateWindow`: the updater window. It shows the version lines, the progress of the current
 // download and its status line, keeps the download client's trace in hidden controls, and
 // drives the session with a 10 ms timer.
 #include <QDialog>
 #include <atomic>
 #include <memory>
 
-#include "update/csock_trace.h"
+#include "platform/instance_lock.h"
 #include "update/file_ops.h"
-#include "update/program_lock.h"
+#include "update/http_trace.h"
 #include "update/prompter.h"
 #include "update/update_config.h"
 #include "update/update_session.h"
@@ -24,20 +24,20 @@ class QTimer;
 
 namespace kartevo::update {
 
-class CPelsorDlg : public QDialog, public UpdateUi, public CsockTrace {
+class UpdateWindow : public QDialog, public UpdateUi, public HttpTrace {
     Q_OBJECT
   public:
     struct Services {
         FileOps& files;
-        ProgramLock& lock;
+        InstanceLock& lock;
         Prompter& prompter;
     };
     // With `listMode` the update check starts as soon as the window is shown.
-    CPelsorDlg(std::string programFolder, UpdateConfig config, Services services, bool listMode,
-               QWidget* parent = nullptr);
-    ~CPelsorDlg() override;
+    UpdateWindow(std::string programFolder, UpdateConfig config, Services services, bool listMode,
+                 QWidget* parent = nullptr);
+    ~UpdateWindow() override;
 
-    // Button 1000: starts the update check on the worker thread.
+    // The check button: starts the update check on the worker thread.
     void startCheck();
     UpdateSession& session() { return *session_; }
     // -1 when the name "kartevo" could not be made (the updater ends at once), else 0.
@@ -49,7 +49,7 @@ class CPelsorDlg : public QDialog, public UpdateUi, public CsockTrace {
     void showMessage(const std::string& text, const std::string& caption,
                      MessageIcon icon) override;
     bool askYesNo(const std::string& text, const std::string& caption) override;
-    // CsockTrace, called from the download client's thread.
+    // HttpTrace, called from the download client's thread.
     void addLog(const std::string& line) override;
     void showHeader(const std::string& text) override;
     void showBody(const std::string& text) override;

@@ -1,10 +1,10 @@
-#include "update/pelsor_app.h"
+#include "update/updater_app.h"
 
 #include "update/update_texts.h"
 
 namespace kartevo::update {
 
-CPelsorApp::StartMode CPelsorApp::startMode(const std::vector<std::string>& args) {
+UpdaterApp::StartMode UpdaterApp::startMode(const std::vector<std::string>& args) {
     std::string line;
     for (const auto& arg : args) line += (line.empty() ? "" : " ") + arg;
     if (args.size() == 1 && line == "list") return StartMode::List;
@@ -13,14 +13,14 @@ CPelsorApp::StartMode CPelsorApp::startMode(const std::vector<std::string>& args
     return StartMode::Window;
 }
 
-CPelsorApp::CPelsorApp(std::string programFolder, Services services, ChainWaits waits)
+UpdaterApp::UpdaterApp(std::string programFolder, Services services, ChainWaits waits)
     : folder_(std::move(programFolder)), services_(services), waits_(waits) {}
 
-bool CPelsorApp::startReplacement() {
+bool UpdaterApp::startReplacement() {
     return services_.starter.start(path(kNewUpdaterName), {"up1"});
 }
 
-bool CPelsorApp::runUp1() {
+bool UpdaterApp::runUp1() {
     services_.sleeper.sleepFor(waits_.up1);
     // Copied under a temporary name and renamed over the old file, so "update" is at every
     // moment either the old or the complete new program.
@@ -28,7 +28,7 @@ bool CPelsorApp::runUp1() {
     return services_.starter.start(path(kUpdaterName), {"up2"});
 }
 
-void CPelsorApp::runUp2(const std::function<void(const std::string&)>& report) {
+void UpdaterApp::runUp2(const std::function<void(const std::string&)>& report) {
     services_.sleeper.sleepFor(waits_.up2);
     services_.files.removeFile(path(kNewUpdaterName));
     report(texts::kUpdaterReplaced);

@@ -1,4 +1,4 @@
-#include "update/link_static.h"
+#include "update/link_label.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -6,17 +6,17 @@
 
 namespace kartevo::update {
 
-CLinkStatic::CLinkStatic(const QString& text, QWidget* parent) : QLabel(text, parent) {
+LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setObjectName("link");
     setStyleSheet("color: blue;");
     setCursor(Qt::PointingHandCursor);
 }
 
-QString CLinkStatic::target(const QString& text) {
+QString LinkLabel::target(const QString& text) {
     return text.contains(':') ? text : "mailto:" + text;
 }
 
-void CLinkStatic::mouseReleaseEvent(QMouseEvent* event) {
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) QDesktopServices::openUrl(QUrl(target(text())));
     QLabel::mouseReleaseEvent(event);
 }

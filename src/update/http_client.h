@@ -1,5 +1,5 @@
 #pragma once
-// `Ccsock`: the updater's own HTTP/1.1 download client on POSIX sockets. One request at a
+// `HttpClient`: the updater's own HTTP/1.1 download client on POSIX sockets. One request at a
 // time runs on the client's own thread; the caller polls `busy` and the byte counts, as the
 // updater's timer does, and takes the result once `busy` is back to 0.
 #include <atomic>
@@ -9,12 +9,12 @@
 #include <string>
 #include <thread>
 
-#include "update/csock_trace.h"
+#include "update/http_trace.h"
 #include "update/http_url.h"
 
 namespace kartevo::update {
 
-struct CsockLimits {
+struct HttpLimits {
     std::chrono::milliseconds connectTimeout{15000};
     // Silence on the connection for this long ends the request as failed, so that a server
     // that stalls or never closes cannot hold the updater.
@@ -31,21 +31,21 @@ struct DownloadResult {
     std::string failure;    // why it failed, for the trace
 };
 
-class Ccsock {
+class HttpClient {
   public:
     // Bodies are stored in `folder`; `trace` may be null.
-    Ccsock(std::string folder, CsockLimits limits, CsockTrace* trace);
-    ~Ccsock();
-    Ccsock(const Ccsock&) = delete;
-    Ccsock& operator=(const Ccsock&) = delete;
+    HttpClient(std::string folder, HttpLimits limits, HttpTrace* trace);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
 
     // Starts a GET of an "http://" address; a request still running is closed first. With
     // `saveToFile` the body goes to "<local name>.download" in the folder, and stays there only
     // when the whole response arrived with a 2xx status: the caller puts it in its place.
     // `credentials` ("user:password") adds Basic authentication when longer than 1 character.
-    void Request(const std::string& url, const std::string& credentials, bool saveToFile);
+    void request(const std::string& url, const std::string& credentials, bool saveToFile);
     // Ends a running request and waits until its thread is done; `busy` is 0 afterwards.
-    void CloseConnection();
+    void closeConnection();
 
     bool busy() const { return busy_.load(); }
     int64_t totalBytes() const { return totalBytes_.load(); }
@@ -76,7 +76,7 @@ class Ccsock {
     bool sendRequest(Transfer& transfer, const std::stop_token& stop);
     // Takes every part waiting on the socket into the parser and the file; true once the
     // response has ended (complete, refused, or the connection closed or lost).
-    bool ReadResponse(Transfer& transfer);
+    bool readResponse(Transfer& transfer);
     // Writes the body bytes of one part to the file, creating it with the first ones.
     bool storeBody(Transfer& transfer, const std::string& body);
     // Shows the request and the response in the trace views.
@@ -87,8 +87,8 @@ class Ccsock {
     void log(const std::string& line);
 
     std::string folder_;
-    CsockLimits limits_;
-    CsockTrace* trace_;
+    HttpLimits limits_;
+    HttpTrace* trace_;
     std::jthread thread_;
     std::atomic<bool> busy_{false};
     std::atomic<int64_t> totalBytes_{0};

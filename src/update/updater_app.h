@@ -1,18 +1,18 @@
 #pragma once
-// `CPelsorApp`: what the updater does with its command line, and the two further starts of
+// `UpdaterApp`: what the updater does with its command line, and the two further starts of
 // itself ("up1", "up2") by which a newly downloaded updater takes the place of the old one.
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/process_starter.h"
 #include "update/file_ops.h"
-#include "update/process_starter.h"
 #include "update/sleeper.h"
 
 namespace kartevo::update {
 
-class CPelsorApp {
+class UpdaterApp {
   public:
     // Everything after the program name, compared as a whole and exactly ("List" is not "list").
     enum class StartMode { Window, List, Up1, Up2 };
@@ -29,7 +29,7 @@ class CPelsorApp {
         std::chrono::milliseconds up2{100};
     };
 
-    CPelsorApp(std::string programFolder, Services services, ChainWaits waits);
+    UpdaterApp(std::string programFolder, Services services, ChainWaits waits);
 
     // At the end of a run that received a newer updater: starts "_update up1".
     bool startReplacement();

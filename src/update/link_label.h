@@ -1,14 +1,14 @@
 #pragma once
-// `CLinkStatic`: blue text with a hand cursor; a click opens its text with the desktop's
+// `LinkLabel`: blue text with a hand cursor; a click opens its text with the desktop's
 // default program, as a mail address when the text holds no ":".
 #include <QLabel>
 
 namespace kartevo::update {
 
-class CLinkStatic : public QLabel {
+class LinkLabel : public QLabel {
     Q_OBJECT
   public:
-    explicit CLinkStatic(const QString& text, QWidget* parent = nullptr);
+    explicit LinkLabel(const QString& text, QWidget* parent = nullptr);
     // The address a click opens.
     static QString target(const QString& text);
 

@@ -9,7 +9,9 @@
 
 namespace kartevo {
 
-struct ArchiverDll {
+// One archive format family bound to the archive reader, under the name, prefix, endings and
+// version text of the archiver library that served it on its original platform.
+struct ArchiverBinding {
     const char* library;   // "UnLHA32.dll"
     const char* loadName;  // "unlha32"
     const char* prefix;    // "Unlha": names the binding in progress texts
@@ -21,10 +23,10 @@ struct ArchiverDll {
 };
 
 // The bindings, probed once.
-const std::vector<ArchiverDll>& archiverDlls();
+const std::vector<ArchiverBinding>& archiverBindings();
 
 // The binding whose ending the path has (compared without case), or none.
-const ArchiverDll* archiverForPath(std::u16string_view path);
+const ArchiverBinding* archiverForPath(std::u16string_view path);
 
 // The information page's lines: the version text, or the library's name and " none".
 std::string archiverInformation();

@@ -1,4 +1,4 @@
-#include "update/ccsock.h"
+#include "update/http_client.h"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/file_system.h"
 #include "update/base64.h"
 #include "update/error_name.h"
-#include "update/file_ops.h"
 #include "update/response_parser.h"
 
 namespace kartevo::update {
@@ -51,31 +51,31 @@ std::string textBody(std::string_view bytes) {
 
 }  // namespace
 
-Ccsock::Ccsock(std::string folder, CsockLimits limits, CsockTrace* trace)
+HttpClient::HttpClient(std::string folder, HttpLimits limits, HttpTrace* trace)
     : folder_(std::move(folder)), limits_(limits), trace_(trace) {}
 
-Ccsock::~Ccsock() {
-    CloseConnection();
+HttpClient::~HttpClient() {
+    closeConnection();
 }
 
-void Ccsock::log(const std::string& line) {
+void HttpClient::log(const std::string& line) {
     if (trace_) trace_->addLog(line);
 }
 
-double Ccsock::doneFraction() const {
+double HttpClient::doneFraction() const {
     const int64_t total = totalBytes_.load();
     if (total <= 0) return 0.0;
     const int64_t remaining = std::max<int64_t>(0, remainingBytes_.load());
     return static_cast<double>(total - std::min(total, remaining)) / static_cast<double>(total);
 }
 
-DownloadResult Ccsock::result() const {
+DownloadResult HttpClient::result() const {
     std::lock_guard lock(resultMutex_);
     return result_;
 }
 
-std::string Ccsock::buildRequestText(const std::string& url, const std::string& host,
-                                     const std::string& credentials) {
+std::string HttpClient::buildRequestText(const std::string& url, const std::string& host,
+                                         const std::string& credentials) {
     std::string text = "GET " + url +
                        " HTTP/1.1\r\nUser-Agent: Mozilla/5.0 (Windows NT 10.0; WOW64) "
                        "AppleWebKit/537.36 (KHTML, like Gecko) Chrome/85.0.4183.83 "
@@ -87,7 +87,7 @@ std::string Ccsock::buildRequestText(const std::string& url, const std::string& 
     return text;
 }
 
-std::string Ccsock::maskedRequestText(const std::string& requestText) {
+std::string HttpClient::maskedRequestText(const std::string& requestText) {
     static const std::string kField = "\r\nAuthorization: Basic ";
     std::string text = requestText;
     const size_t start = text.find(kField);
@@ -98,8 +98,8 @@ std::string Ccsock::maskedRequestText(const std::string& requestText) {
     return text;
 }
 
-void Ccsock::Request(const std::string& url, const std::string& credentials, bool saveToFile) {
-    CloseConnection();
+void HttpClient::request(const std::string& url, const std::string& credentials, bool saveToFile) {
+    closeConnection();
     busy_ = true;
     totalBytes_ = 0;
     remainingBytes_ = -1;
@@ -111,7 +111,7 @@ void Ccsock::Request(const std::string& url, const std::string& credentials, boo
                            Job{url, credentials, saveToFile});
 }
 
-void Ccsock::CloseConnection() {
+void HttpClient::closeConnection() {
     if (thread_.joinable()) {
         thread_.request_stop();
         thread_.join();
@@ -119,7 +119,7 @@ void Ccsock::CloseConnection() {
     busy_ = false;
 }
 
-struct Ccsock::Transfer {
+struct HttpClient::Transfer {
     Transfer(std::string urlText, bool save, bool textRequest, int64_t maxBodyBytes)
         : url(std::move(urlText)), saveToFile(save), parser(textRequest, maxBodyBytes) {}
 
@@ -139,7 +139,7 @@ struct Ccsock::Transfer {
     std::string failure;
 };
 
-void Ccsock::run(std::stop_token stop, Job job) {
+void HttpClient::run(std::stop_token stop, Job job) {
     const auto address = parseHttpUrl(job.url);
     const auto localName = address ? localNameForPath(address->path) : std::nullopt;
     const std::string requestText =
@@ -168,8 +168,8 @@ void Ccsock::run(std::stop_token stop, Job job) {
             transfer.failure = wait == Wait::Stopped ? "closed by the caller" : "no data in time";
             break;
         }
-        log("OnReceive->" + ErrorName(0));
-        ended = ReadResponse(transfer);
+        log("OnReceive->" + errorName(0));
+        ended = readResponse(transfer);
     }
 
     const auto& parser = transfer.parser;
@@ -183,7 +183,7 @@ void Ccsock::run(std::stop_token stop, Job job) {
     finish(transfer, failure.empty(), failure);
 }
 
-bool Ccsock::connectSocket(Transfer& transfer, const std::stop_token& stop) {
+bool HttpClient::connectSocket(Transfer& transfer, const std::stop_token& stop) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -221,7 +221,7 @@ bool Ccsock::connectSocket(Transfer& transfer, const std::stop_token& stop) {
         } else {
             error = wait == Wait::Stopped ? EINTR : ETIMEDOUT;
         }
-        log("OnConnect->" + ErrorName(socketErrorCode(error)));
+        log("OnConnect->" + errorName(socketErrorCode(error)));
         if (error != 0) {
             connectError = error;
             ::close(fd);
@@ -231,12 +231,12 @@ bool Ccsock::connectSocket(Transfer& transfer, const std::stop_token& stop) {
     }
     ::freeaddrinfo(addresses);
     if (fd >= 0) return true;
-    finish(transfer, false, "no connection (" + ErrorName(socketErrorCode(connectError)) + ")");
+    finish(transfer, false, "no connection (" + errorName(socketErrorCode(connectError)) + ")");
     return false;
 }
 
-bool Ccsock::sendRequest(Transfer& transfer, const std::stop_token& stop) {
-    log("OnSend->" + ErrorName(0));
+bool HttpClient::sendRequest(Transfer& transfer, const std::stop_token& stop) {
+    log("OnSend->" + errorName(0));
     std::string_view unsent = transfer.requestText;
     while (!unsent.empty()) {
         const ssize_t n = ::send(transfer.fd, unsent.data(), unsent.size(), MSG_NOSIGNAL);
@@ -252,7 +252,7 @@ bool Ccsock::sendRequest(Transfer& transfer, const std::stop_token& stop) {
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            log("OnSend->" + ErrorName(socketErrorCode(errno)));
+            log("OnSend->" + errorName(socketErrorCode(errno)));
         }
         finish(transfer, false, "request could not be sent");
         return false;
@@ -260,7 +260,7 @@ bool Ccsock::sendRequest(Transfer& transfer, const std::stop_token& stop) {
     return true;
 }
 
-bool Ccsock::ReadResponse(Transfer& transfer) {
+bool HttpClient::readResponse(Transfer& transfer) {
     std::vector<char> buffer(65536);
     auto& parser = transfer.parser;
     for (;;) {
@@ -268,12 +268,12 @@ bool Ccsock::ReadResponse(Transfer& transfer) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;  // wait for more
         if (n < 0) {
-            log("OnClose->" + ErrorName(socketErrorCode(errno)));
+            log("OnClose->" + errorName(socketErrorCode(errno)));
             transfer.failure = "connection lost";
             return true;
         }
         if (n == 0) {
-            log("OnClose->" + ErrorName(0));
+            log("OnClose->" + errorName(0));
             parser.finishAtClose();
             return true;
         }
@@ -314,7 +314,7 @@ bool Ccsock::ReadResponse(Transfer& transfer) {
     }
 }
 
-bool Ccsock::storeBody(Transfer& transfer, const std::string& body) {
+bool HttpClient::storeBody(Transfer& transfer, const std::string& body) {
     if (transfer.saveToFile && transfer.fileFd < 0) {
         transfer.tempPath = folder_ + "/" + transfer.result.localName + ".download";
         ::unlink(transfer.tempPath.c_str());
@@ -326,7 +326,7 @@ bool Ccsock::storeBody(Transfer& transfer, const std::string& body) {
             return false;
         }
     }
-    if (transfer.fileFd >= 0 && !writeAll(transfer.fileFd, body)) {
+    if (transfer.fileFd >= 0 && !writeAll(transfer.fileFd, body.data(), body.size())) {
         transfer.failure = "file could not be written";
         return false;
     }
@@ -336,7 +336,7 @@ bool Ccsock::storeBody(Transfer& transfer, const std::string& body) {
     return true;
 }
 
-void Ccsock::showResponse(const Transfer& transfer) {
+void HttpClient::showResponse(const Transfer& transfer) {
     if (!trace_) return;
     const auto& parser = transfer.parser;
     const std::string responseHeader =
@@ -347,7 +347,7 @@ void Ccsock::showResponse(const Transfer& transfer) {
                                        : std::string("バイナリファイルなので表示しません"));
 }
 
-void Ccsock::finish(Transfer& transfer, bool ok, std::string failure) {
+void HttpClient::finish(Transfer& transfer, bool ok, std::string failure) {
     if (transfer.fileFd >= 0) {
         if (::close(transfer.fileFd) != 0 && ok) {
             ok = false;

@@ -1,4 +1,4 @@
-#include "update/pelsor_dlg.h"
+#include "update/update_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -18,7 +18,7 @@
 #include <chrono>
 #include <thread>
 
-#include "update/about_dlg.h"
+#include "update/about_dialog.h"
 #include "update/update_texts.h"
 
 namespace kartevo::update {
@@ -34,49 +34,53 @@ QString withoutCarriageReturns(const std::string& text) {
     return out;
 }
 
+// The progress bar counts in hundredths of a per cent.
+constexpr int kProgressSteps = 10000;
+constexpr int kTipMilliseconds = 10000;
+
 }  // namespace
 
-CPelsorDlg::CPelsorDlg(std::string programFolder, UpdateConfig config, Services services,
-                       bool listMode, QWidget* parent)
+UpdateWindow::UpdateWindow(std::string programFolder, UpdateConfig config, Services services,
+                           bool listMode, QWidget* parent)
     : QDialog(parent), services_(services), listMode_(listMode) {
-    setObjectName("dialog102");
+    setObjectName("updateWindow");
     setWindowTitle(QString::fromUtf8(texts::kWindowCaption));
 
     checkButton_ = new QPushButton(QString::fromUtf8(texts::kCheckButton), this);
-    checkButton_->setObjectName("button1000");
+    checkButton_->setObjectName("checkButton");
     checkButton_->setDefault(true);
     closeButton_ = new QPushButton(QString::fromUtf8(texts::kCloseButton), this);
-    closeButton_->setObjectName("button1");
+    closeButton_->setObjectName("closeButton");
     versionLines_ = new QLabel(this);
-    versionLines_->setObjectName("static1008");
+    versionLines_->setObjectName("versionLines");
     versionLines_->setTextFormat(Qt::PlainText);
     // The name fields are filled with spaces to line the versions up.
     versionLines_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     progress_ = new QProgressBar(this);
-    progress_->setObjectName("progress1007");
-    progress_->setRange(0, 10000);
+    progress_->setObjectName("progressBar");
+    progress_->setRange(0, kProgressSteps);
     progress_->setTextVisible(false);
     percent_ = new QLabel("  0%", this);
-    percent_->setObjectName("static1009");
+    percent_->setObjectName("percentLabel");
     status_ = new QLabel(this);
-    status_->setObjectName("static1010");
+    status_->setObjectName("statusLabel");
     status_->setTextFormat(Qt::PlainText);
 
     // The client's trace and the controls the flow does not use stay hidden.
     headerView_ = new QPlainTextEdit(this);
-    headerView_->setObjectName("edit1001");
+    headerView_->setObjectName("headerView");
     bodyView_ = new QPlainTextEdit(this);
-    bodyView_->setObjectName("edit1002");
+    bodyView_->setObjectName("bodyView");
     logList_ = new QListWidget(this);
-    logList_->setObjectName("list1004");
+    logList_->setObjectName("logList");
     busyView_ = new QLineEdit(this);
-    busyView_->setObjectName("edit1006");
+    busyView_->setObjectName("busyView");
     auto* unusedEdit = new QLineEdit(this);
-    unusedEdit->setObjectName("edit1003");
+    unusedEdit->setObjectName("unusedEdit");
     auto* saveButton = new QPushButton(QString::fromUtf8(texts::kSaveButton), this);
-    saveButton->setObjectName("button1005");
+    saveButton->setObjectName("saveButton");
     auto* cancelButton = new QPushButton(QString::fromUtf8(texts::kCancelButton), this);
-    cancelButton->setObjectName("button2");
+    cancelButton->setObjectName("cancelButton");
     for (QWidget* hidden : std::initializer_list<QWidget*>{
              headerView_, bodyView_, logList_, busyView_, unusedEdit, saveButton, cancelButton}) {
         hidden->hide();
@@ -91,18 +95,18 @@ CPelsorDlg::CPelsorDlg(std::string programFolder, UpdateConfig config, Services 
     layout->addWidget(closeButton_, 3, 2);
 
     checkButton_->setToolTip(QString::fromUtf8(texts::kCheckTip));
-    checkButton_->setToolTipDuration(10000);
+    checkButton_->setToolTipDuration(kTipMilliseconds);
     closeButton_->setToolTip(QString::fromUtf8(texts::kCloseTip));
-    closeButton_->setToolTipDuration(10000);
+    closeButton_->setToolTipDuration(kTipMilliseconds);
 
     // There is no system menu to extend here; the about box sits in the window's context menu.
     auto* about = new QAction(QString::fromUtf8(texts::kAboutMenu), this);
-    about->setObjectName("command16");
-    connect(about, &QAction::triggered, this, &CPelsorDlg::showAbout);
+    about->setObjectName("aboutAction");
+    connect(about, &QAction::triggered, this, &UpdateWindow::showAbout);
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    connect(checkButton_, &QPushButton::clicked, this, &CPelsorDlg::startCheck);
+    connect(checkButton_, &QPushButton::clicked, this, &UpdateWindow::startCheck);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
 
     session_ = std::make_unique<UpdateSession>(
@@ -113,11 +117,11 @@ CPelsorDlg::CPelsorDlg(std::string programFolder, UpdateConfig config, Services 
 
     timer_ = new QTimer(this);
     timer_->setInterval(10);
-    connect(timer_, &QTimer::timeout, this, &CPelsorDlg::onTimer);
+    connect(timer_, &QTimer::timeout, this, &UpdateWindow::onTimer);
     timer_->start();
 }
 
-CPelsorDlg::~CPelsorDlg() {
+UpdateWindow::~UpdateWindow() {
     // A check still running finishes without asking anybody: its questions are answered No
     // and its waits end at once.
     closing_ = true;
@@ -130,7 +134,7 @@ CPelsorDlg::~CPelsorDlg() {
 }
 
 template <typename F>
-void CPelsorDlg::runOnWindowThread(F&& work, bool wait) {
+void UpdateWindow::runOnWindowThread(F&& work, bool wait) {
     if (QThread::currentThread() == thread()) {
         work();
     } else {
@@ -139,7 +143,7 @@ void CPelsorDlg::runOnWindowThread(F&& work, bool wait) {
     }
 }
 
-void CPelsorDlg::showEvent(QShowEvent* event) {
+void UpdateWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (listMode_ && !listCheckStarted_) {
         listCheckStarted_ = true;
@@ -147,7 +151,7 @@ void CPelsorDlg::showEvent(QShowEvent* event) {
     }
 }
 
-void CPelsorDlg::closeEvent(QCloseEvent* event) {
+void UpdateWindow::closeEvent(QCloseEvent* event) {
     // The close button is disabled while a check runs; closing the window waits as well.
     if (checking_) {
         event->ignore();
@@ -156,25 +160,25 @@ void CPelsorDlg::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-void CPelsorDlg::reject() {
+void UpdateWindow::reject() {
     if (!checking_) QDialog::reject();
 }
 
-void CPelsorDlg::startCheck() {
+void UpdateWindow::startCheck() {
     if (!session_->startCheck()) return;
     checking_ = true;
     setButtonsEnabled(false);
 }
 
-void CPelsorDlg::setButtonsEnabled(bool enabled) {
+void UpdateWindow::setButtonsEnabled(bool enabled) {
     checkButton_->setEnabled(enabled);
     closeButton_->setEnabled(enabled);
 }
 
-void CPelsorDlg::onTimer() {
+void UpdateWindow::onTimer() {
     const auto view = session_->tick();
     busyView_->setText(QString("stf=%1").arg(view.busyCopy ? 1 : 0));
-    progress_->setValue(static_cast<int>(view.doneFraction * 10000));
+    progress_->setValue(static_cast<int>(view.doneFraction * kProgressSteps));
     percent_->setText(QString::asprintf("%3d%%", static_cast<int>(view.doneFraction * 100)));
     if (checking_ && !session_->workerRunning()) {
         checking_ = false;
@@ -186,22 +190,22 @@ void CPelsorDlg::onTimer() {
     }
 }
 
-void CPelsorDlg::showAbout() {
-    CAboutDlg about(this);
+void UpdateWindow::showAbout() {
+    AboutDialog about(this);
     about.exec();
 }
 
-void CPelsorDlg::showVersionLines(const std::string& text) {
+void UpdateWindow::showVersionLines(const std::string& text) {
     runOnWindowThread([this, text] { versionLines_->setText(withoutCarriageReturns(text)); },
                       false);
 }
 
-void CPelsorDlg::showStatus(const std::string& text) {
+void UpdateWindow::showStatus(const std::string& text) {
     runOnWindowThread([this, text] { status_->setText(fromUtf8(text)); }, false);
 }
 
-void CPelsorDlg::showMessage(const std::string& text, const std::string& caption,
-                             MessageIcon icon) {
+void UpdateWindow::showMessage(const std::string& text, const std::string& caption,
+                               MessageIcon icon) {
     if (closing_) return;
     runOnWindowThread(
         [this, text, caption, icon] {
@@ -211,7 +215,7 @@ void CPelsorDlg::showMessage(const std::string& text, const std::string& caption
         true);
 }
 
-bool CPelsorDlg::askYesNo(const std::string& text, const std::string& caption) {
+bool UpdateWindow::askYesNo(const std::string& text, const std::string& caption) {
     if (closing_) return false;
     bool yes = false;
     runOnWindowThread(
@@ -222,16 +226,16 @@ bool CPelsorDlg::askYesNo(const std::string& text, const std::string& caption) {
     return yes;
 }
 
-void CPelsorDlg::addLog(const std::string& line) {
+void UpdateWindow::addLog(const std::string& line) {
     runOnWindowThread([this, line] { logList_->addItem(fromUtf8(line)); }, false);
 }
 
-void CPelsorDlg::showHeader(const std::string& text) {
+void UpdateWindow::showHeader(const std::string& text) {
     runOnWindowThread([this, text] { headerView_->setPlainText(withoutCarriageReturns(text)); },
                       false);
 }
 
-void CPelsorDlg::showBody(const std::string& text) {
+void UpdateWindow::showBody(const std::string& text) {
     runOnWindowThread([this, text] { bodyView_->setPlainText(withoutCarriageReturns(text)); },
                       false);
 }

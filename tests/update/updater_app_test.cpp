@@ -4,21 +4,21 @@
 
 #include <cstdio>
 
-#include "update/pelsor_app.h"
 #include "update/terminal_front.h"
 #include "update/update_texts.h"
+#include "update/updater_app.h"
 #include "update_test_support.h"
 
 namespace kartevo::update {
 namespace {
 
-using StartMode = CPelsorApp::StartMode;
+using StartMode = UpdaterApp::StartMode;
 
 class StartModeTest
     : public ::testing::TestWithParam<std::pair<std::vector<std::string>, StartMode>> {};
 
 TEST_P(StartModeTest, ArgumentsAreComparedWholeAndExactly) {
-    EXPECT_EQ(CPelsorApp::startMode(GetParam().first), GetParam().second);
+    EXPECT_EQ(UpdaterApp::startMode(GetParam().first), GetParam().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,7 +54,7 @@ class ChainTest : public ::testing::Test {
     FileOpsPosix files;
     RecordingStarter starter;
     RecordingSleeper sleeper;
-    CPelsorApp app{folder.path(), {files, starter, sleeper}, {}};
+    UpdaterApp app{folder.path(), {files, starter, sleeper}, {}};
 };
 
 TEST_F(ChainTest, EndOfRunStartsTheNewCopyWithUp1) {

@@ -1,13 +1,13 @@
 #pragma once
-// `CAboutDlg`: the updater's name and version with a link to the maker's page.
+// `AboutDialog`: the updater's name and version with a link to the maker's page.
 #include <QDialog>
 
 namespace kartevo::update {
 
-class CAboutDlg : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     static constexpr const char* kLinkText = "http://www.kartevo.example/";
 };

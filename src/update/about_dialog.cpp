@@ -1,19 +1,19 @@
-#include "update/about_dlg.h"
+#include "update/about_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "update/link_static.h"
+#include "update/link_label.h"
 #include "update/update_texts.h"
 
 namespace kartevo::update {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8("Update のﾊﾞｰｼﾞｮﾝ情報"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QString::fromUtf8(texts::kWindowCaption), this));
-    layout->addWidget(new CLinkStatic(QString::fromUtf8(kLinkText), this));
+    layout->addWidget(new LinkLabel(QString::fromUtf8(kLinkText), this));
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("ok");
     ok->setDefault(true);
