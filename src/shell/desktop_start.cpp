@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -128,6 +129,9 @@ int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
 int runKartevo(int argc, char** argv) {
     // Names in archives are read in UTF-8; nothing else depends on the character type locale.
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    // A file-size limit (ulimit -f) makes a write fail with EFBIG instead of killing the
+    // program, so that the person is told and the previous list stays.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     Services services;
     DisplayProbe probe;
