@@ -121,11 +121,20 @@ WriteOutcome WriteList(WriterContext& c) {
             request.fileName = fieldText(s.lastOutputFile);
             if (s.preferLastExtension)
                 request.preselectedType = preselectedTypeOf(request.fileName);
+            FinalCheck check{s.appendToFile != 0, s.openAfterSave != 0, s.lineWidthEnabled != 0,
+                             s.treeIndent != 0, s.lineWidth};
+            request.finalCheck = &check;
             const auto chosen = c.ui.askSavePath(request);
             if (!chosen) {
                 outcome.result = WriteResult::NotWritten;
                 return outcome;
             }
+            // The panel's choices hold for this list only; RestoreOnExit puts them back.
+            s.appendToFile = check.appendToFile ? 1 : 0;
+            s.openAfterSave = check.openAfterSave ? 1 : 0;
+            s.lineWidthEnabled = check.lineWidthEnabled ? 1 : 0;
+            s.treeIndent = check.treeIndent ? 1 : 0;
+            s.lineWidth = check.lineWidth;
             path = completeFileName(*chosen);
             outcome.path = path;
             break;

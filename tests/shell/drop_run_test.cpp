@@ -118,6 +118,26 @@ class DropRunTest : public QObject {
         QCOMPARE(bytes.substr(0, 2) == "\xFF\xFE", utf16Text);
     }
 
+    // The panel's choices hold for this list: ticking "出力ファイルへの追記を行う" appends it,
+    // and the page shows the box as it was afterwards.
+    void panelChoicesHoldForThisList() {
+        ShellFixture f;
+        makeTree(f.folder, 3);
+        f.folder.file("list.txt", "");
+        FinalCheck append;
+        append.appendToFile = true;
+        ListSaveDialog::setNextAnswer({f.folder / "list.txt", append});
+        f.drop({f.folder / "tree"});
+        QCOMPARE(f.waitForRun().outcome, ListOutcome::Written);
+        const std::string once = readFile(f.folder / "list.txt");
+        ListSaveDialog::setNextAnswer({f.folder / "list.txt", append});
+        f.drop({f.folder / "tree"});
+        QCOMPARE(f.waitForRun().outcome, ListOutcome::Written);
+        QVERIFY(readFile(f.folder / "list.txt").size() > once.size());
+        QCOMPARE(f.record->appendToFile, 0);
+        QVERIFY(!f.window->basicPage()->box("appendToFile")->isChecked());
+    }
+
     void cancelledDialogWritesNothing() {
         ShellFixture f;
         makeTree(f.folder, 3);
