@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The real kartevo under Xvfb: the window maps with its title and stays on top, a second
-start is refused, ending stores the window's place, -S opens the save dialog, and a list put
+start is refused, ending stores the window's place, -S opens the save dialog, a folder dragged
+from another program (a real XDND drop) is listed as the command line lists it, and a list put
 on the clipboard by a command-line run can still be pasted after kartevo has ended.
 
     window_e2e_test.py /path/to/kartevo
@@ -135,7 +136,12 @@ class WindowUnderXvfb(unittest.TestCase):
             self.x("xdotool", "windowfocus", window)
             self.x("xdotool", "key", "--window", window, key)
             try:
-                return process.wait(timeout=0.3)
+                status = process.wait(timeout=0.3)
+                # xdotool presses keys of the focused window through XTEST; when the window
+                # goes on the press, its release fails and the key stays down in the server,
+                # where it would repeat into the next window.
+                self.x("xdotool", "keyup", key)
+                return status
             except subprocess.TimeoutExpired:
                 pass
         self.fail("the window did not end on " + key)
@@ -188,6 +194,58 @@ class WindowUnderXvfb(unittest.TestCase):
                                input="other", env=self.env, text=True, timeout=30,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         del taker
+
+    def test_folder_dropped_from_another_program_is_listed(self):
+        first, window = self.first_start()
+        self.end(first, window)
+        self.set_setting(CONFIRM_OVERWRITE, 0)
+        run = subprocess.run([os.path.join(self.prog, "kartevo"), "-O", self.work, "-F",
+                              "expected.txt", self.tree], env=self.env, capture_output=True,
+                             timeout=60)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.set_text(LAST_OUTPUT_FILE, os.path.join(self.work, "dropped.txt"))
+
+        main, window = self.first_start()
+        source = subprocess.Popen([os.path.join(os.path.dirname(os.path.abspath(KARTEVO)),
+                                                "drag_source"), self.tree],
+                                  env=self.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        self.started.append(source)
+        self.assertIsNotNone(self.window("drag source"))
+        time.sleep(1.0)  # both windows take events only a moment after they map
+        geometry = self.x("xdotool", "getwindowgeometry", "--shell", window).stdout
+        place = dict(line.split("=") for line in geometry.split())
+        target_x = int(place["X"]) + int(place["WIDTH"]) // 2
+        target_y = int(place["Y"]) + int(place["HEIGHT"]) - 20
+        # Press on the source, move in steps as a hand does, and let go over the window.
+        self.x("xdotool", "mousemove", "800", "150")
+        time.sleep(0.5)
+        self.x("xdotool", "mousedown", "1")
+        time.sleep(0.5)
+        for step in range(1, 9):
+            self.x("xdotool", "mousemove", str(800 + (target_x - 800) * step // 8),
+                   str(150 + (target_y - 150) * step // 8))
+            time.sleep(0.2)
+        # A few small moves over the target, so that it has answered the drag before the drop.
+        for dx in (1, 2, 1):
+            self.x("xdotool", "mousemove", str(target_x + dx), str(target_y))
+            time.sleep(0.3)
+        self.x("xdotool", "mouseup", "1")
+        dialog = self.window("Kartevo出力ファイル保存")
+        self.assertIsNotNone(dialog, "the drop started no run")
+        for _ in range(50):
+            self.x("xdotool", "windowfocus", dialog)
+            self.x("xdotool", "key", "--window", dialog, "Return")
+            if wait_for(lambda: os.path.exists(os.path.join(self.work, "dropped.txt")), 0.5):
+                break
+        dropped = os.path.join(self.work, "dropped.txt")
+        self.assertTrue(wait_for(lambda: os.path.exists(dropped)), "nothing was written")
+        time.sleep(0.5)
+        with open(os.path.join(self.work, "expected.txt"), "rb") as handle:
+            expected = handle.read()
+        with open(dropped, "rb") as handle:
+            self.assertEqual(handle.read().decode("utf-16-le"), expected.decode("utf-16-le"))
+        self.assertEqual(self.end(main, window), 0)
 
     def test_save_dialog_of_the_command_line(self):
         first, window = self.first_start()
