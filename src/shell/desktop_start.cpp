@@ -1,6 +1,7 @@
 #include "shell/desktop_start.h"
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <clocale>
@@ -33,6 +34,25 @@ bool displayExists() {
     }
     return false;
 }
+
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// A DISPLAY that names no reachable X server (a stale one in a remote shell) would end the
+// program inside Qt; such a run is treated as one without a display.
+bool displayReachable() {
+    if (isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM")) return true;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reachable;
+}
+
+}  // namespace
 
 namespace {
 
@@ -94,7 +114,7 @@ int runKartevo(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     std::vector<std::string> args(argv + 1, argv + argc);
     Services services;
-    if (!displayExists()) {
+    if (!displayExists() || !displayReachable()) {
         if (args.empty()) {
             std::fputs(
                 "kartevo: 画面がありません (DISPLAY も WAYLAND_DISPLAY もありません)。"
@@ -110,6 +130,8 @@ int runKartevo(int argc, char** argv) {
     ClipboardKeeper clipboard(services.programFolder + "/kartevo-clipboard");
     ShellInteraction ui(clipboard);
     if (args.empty()) return runWindow(services, clipboard, ui);
+    // A command-line run has no main window; closing one of its boxes ends nothing.
+    QApplication::setQuitOnLastWindowClosed(false);
     const int status = runCommandLine(args, services, ui);
     clipboard.keepAfterExit();
     return status;
