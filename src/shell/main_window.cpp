@@ -15,6 +15,7 @@
 
 #include "shell/basic_page.h"
 #include "shell/list_worker.h"
+#include "shell/main_window_pages.h"
 #include "shell/shell_interaction.h"
 
 namespace kartevo {
@@ -57,9 +58,7 @@ MainWindow::MainWindow(Parts parts, QWidget* parent)
     tabs_ = new QTabWidget(inside_);
     basicPage_ = new BasicPage(parts_.record, tabs_);
     tabs_->addTab(basicPage_, QStringLiteral("基本(出力設定)"));
-    const QString others[] = {QStringLiteral("高度(追加設定)"), QStringLiteral("拡張機能"),
-                              QStringLiteral("マルチフォルダ"), QStringLiteral("情報表示")};
-    for (const QString& name : others) tabs_->addTab(new QWidget(tabs_), name);
+    pages_ = new MainWindowPages(*this, tabs_, {parts_.record, parts_.state, parts_.programFolder});
     buildButtons(inside_);
     connectMenu();
 
@@ -210,10 +209,15 @@ bool MainWindow::running() const {
 }
 
 bool MainWindow::startDropRun(const std::vector<std::string>& paths) {
-    if (running() || paths.empty()) return false;
+    return startRun(RunStart::Drop, paths);
+}
+
+bool MainWindow::startRun(RunStart start, const std::vector<std::string>& paths) {
+    if (running() || (start == RunStart::Drop && paths.empty())) return false;
     basicPage_->collect();
+    pages_->collect();
     ListRequest request;
-    request.start = RunStart::Drop;
+    request.start = start;
     request.paths = paths;
     request.page = basicPage_->options();
     request.destination = parts_.record.saveToClipboard ? ListDestination::clipboard()

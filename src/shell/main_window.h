@@ -18,6 +18,7 @@ namespace kartevo {
 
 class BasicPage;
 class ListWorker;
+class MainWindowPages;
 class ShellInteraction;
 
 class MainWindow : public QMainWindow {
@@ -40,9 +41,14 @@ class MainWindow : public QMainWindow {
     bool expanded() const { return parts_.state.expanded != 0; }
     // Starts a list run of native paths, as a drop does. False while a run works.
     bool startDropRun(const std::vector<std::string>& paths);
+    // Starts a list run of any start (the pages' whole-drive and multi-folder runs) after
+    // collecting the pages. False while a run works.
+    bool startRun(RunStart start, const std::vector<std::string>& paths);
     bool running() const;
 
     BasicPage* basicPage() const { return basicPage_; }
+    // The pages of tabs 1 to 4.
+    MainWindowPages* pages() const { return pages_; }
     QTabWidget* tabs() const { return tabs_; }
     QPushButton* modeButton() const { return mode_; }
     QPushButton* exitButton() const { return expanded() ? exit_ : exitCompact_; }
@@ -85,6 +91,7 @@ class MainWindow : public QMainWindow {
     QWidget* inside_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     BasicPage* basicPage_ = nullptr;
+    MainWindowPages* pages_ = nullptr;
     QPushButton* mode_ = nullptr;
     QPushButton* profile_ = nullptr;
     QPushButton* exit_ = nullptr;
