@@ -1,5 +1,6 @@
 #include "shell/mounted_file_systems.h"
 
+#include <QFileInfo>
 #include <QStorageInfo>
 #include <QStringList>
 #include <algorithm>
@@ -32,7 +33,8 @@ std::vector<MountedFileSystem> realFileSystems(const std::vector<MountedFileSyst
 std::vector<MountedFileSystem> mountedRealFileSystems() {
     std::vector<MountedFileSystem> mounted;
     for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
-        if (!info.isValid()) continue;
+        // A file mounted over another (a container's /etc/hosts) is no drive to list.
+        if (!info.isValid() || !QFileInfo(info.rootPath()).isDir()) continue;
         mounted.push_back({info.rootPath(), info.fileSystemType()});
     }
     return realFileSystems(mounted);

@@ -18,7 +18,7 @@ bool isPseudoFileSystem(const QByteArray& type);
 // The real mounted file systems, each mount point once, in the order the system lists them.
 std::vector<MountedFileSystem> realFileSystems(const std::vector<MountedFileSystem>& mounted);
 
-// The system's mounted file systems (QStorageInfo), real ones only.
+// The system's mounted file systems (QStorageInfo), real ones only, mounted on folders.
 std::vector<MountedFileSystem> mountedRealFileSystems();
 
 // The entry whose mount point holds `path` (the longest mount point that is the path or one
