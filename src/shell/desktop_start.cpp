@@ -24,7 +24,6 @@
 #include "shell/main_window.h"
 #include "shell/main_window_pages.h"
 #include "shell/message_boxes.h"
-#include "shell/multi_folder_page.h"
 #include "shell/profile_name.h"
 #include "shell/shell_interaction.h"
 
@@ -103,7 +102,7 @@ int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
         {*record, state, ui, worker, s.programFolder, profileName(files, state.currentProfile)});
     QObject::connect(&window, &MainWindow::ending, &window,
                      [&files, &state] { files.saveAppState(state); });
-    window.pages()->multiFolderPage()->loadKeptFolders(files, state.currentProfile);
+    window.showPages(files.loadFolderList(state.currentProfile));
     // The updater replaces the program's files: kartevo ends at once and saves nothing.
     QObject::connect(window.pages()->informationPage(), &InformationPage::updaterStarted, &window,
                      [&clipboard] {

@@ -16,6 +16,7 @@
 #include "shell/basic_page.h"
 #include "shell/list_worker.h"
 #include "shell/main_window_pages.h"
+#include "shell/multi_folder_page.h"
 #include "shell/shell_interaction.h"
 
 namespace kartevo {
@@ -73,6 +74,19 @@ MainWindow::MainWindow(Parts parts, QWidget* parent)
     if (parts_.record.translucentWindow == 1) setWindowOpacity(200.0 / 255.0);
     arrange();
     connect(&parts_.worker, &ListWorker::finished, this, &MainWindow::onRunFinished);
+}
+
+void MainWindow::collectPages(std::vector<std::u16string>& keptFolders) {
+    basicPage_->collect();
+    pages_->collect();
+    keptFolders = pages_->multiFolderPage()->keptFolders();
+}
+
+void MainWindow::showPages(const std::vector<std::u16string>& keptFolders) {
+    basicPage_->showRecord(false);
+    pages_->multiFolderPage()->setKeptFolders(keptFolders);
+    pages_->showRecord();
+    menu_.noTitleAtStart->setChecked(parts_.record.noTitleAtStart != 0);
 }
 
 void MainWindow::buildButtons(QWidget* inside) {

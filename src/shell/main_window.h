@@ -46,6 +46,12 @@ class MainWindow : public QMainWindow {
     bool startRun(RunStart start, const std::vector<std::string>& paths);
     bool running() const;
 
+    // Every page copies its controls into the record, and the multi-folder page its folders
+    // into the kept folder list.
+    void collectPages(std::vector<std::u16string>& keptFolders);
+    // The reverse: every page shows the record, the multi-folder page the kept folders.
+    void showPages(const std::vector<std::u16string>& keptFolders);
+
     BasicPage* basicPage() const { return basicPage_; }
     // The pages of tabs 1 to 4.
     MainWindowPages* pages() const { return pages_; }
@@ -64,6 +70,8 @@ class MainWindow : public QMainWindow {
     void titleWindowRequested(bool staying);
     void restoreDefaultsRequested();
     void foldersDroppedOnMultiFolderTab(const QStringList& folders);
+    // The multi-folder page's list was changed (added, removed, moved or cleared).
+    void folderListChanged();
     // A run has ended (tests wait for it).
     void runFinished(const kartevo::ListResult& result);
     // The window is ending: the state record holds its place, mode and tab.

@@ -65,6 +65,8 @@ MainWindowPages::MainWindowPages(MainWindow& window, QTabWidget* tabs, Parts par
             &MainWindowPages::startMultiFolderRun);
     connect(&window_, &MainWindow::foldersDroppedOnMultiFolderTab, multiFolder_,
             &MultiFolderPage::addDroppedFolders);
+    connect(multiFolder_, &MultiFolderPage::folderListEdited, &window_,
+            &MainWindow::folderListChanged);
     connect(&window_, &MainWindow::runFinished, this, [this](const ListResult& result) {
         // The kept folders are done with once their list is written; after a cancel, a
         // declined save or a failure they stay for another try.

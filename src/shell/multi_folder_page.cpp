@@ -123,19 +123,8 @@ MultiFolderPage::MultiFolderPage(QWidget* parent) : QWidget(parent) {
 }
 
 void MultiFolderPage::setKeptFolders(std::vector<std::u16string> folders) {
-    kept_ = std::move(folders);
-}
-
-void MultiFolderPage::loadKeptFolders(const SettingsFiles& files, int profile) {
-    std::vector<std::u16string> folders = files.loadFolderList(profile);
-    // A damaged file may hold empty entries; an empty path names no folder.
     std::erase_if(folders, [](const std::u16string& f) { return f.empty(); });
-    setKeptFolders(std::move(folders));
-    showKeptFolders();
-}
-
-bool MultiFolderPage::saveKeptFolders(const SettingsFiles& files, int profile) const {
-    return files.saveFolderList(profile, kept_);
+    kept_ = std::move(folders);
 }
 
 void MultiFolderPage::showKeptFolders() {

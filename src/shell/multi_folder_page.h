@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_files.h"
 #include "shell/folder_list_moves.h"
 
 class QPushButton;
@@ -20,12 +19,10 @@ class MultiFolderPage : public QWidget {
   public:
     explicit MultiFolderPage(QWidget* parent = nullptr);
 
-    // The kept folder list.
+    // The kept folder list. Empty entries (a damaged folder list file) name no folder and are
+    // left out.
     const std::vector<std::u16string>& keptFolders() const { return kept_; }
     void setKeptFolders(std::vector<std::u16string> folders);
-    // The profile's folder list file into the kept list (and the page), and back.
-    void loadKeptFolders(const SettingsFiles& files, int profile);
-    bool saveKeptFolders(const SettingsFiles& files, int profile) const;
 
     void showKeptFolders();
     void collect();

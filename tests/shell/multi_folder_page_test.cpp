@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -265,28 +266,33 @@ class MultiFolderPageTest : public QObject {
         FileSystemPosix fs;
         SettingsFiles files(fs, folder.path());
         MultiFolderPage page;
-        page.loadKeptFolders(files, 0);
+        page.setKeptFolders(files.loadFolderList(0));
+        page.showKeptFolders();
         QCOMPARE(page.table()->rowCount(), rows);
         QCOMPARE(int(page.keptFolders().size()), rows);
         QVERIFY(!page.folderListChanged());
         // Saved again, the file is well formed.
-        QVERIFY(page.saveKeptFolders(files, 0));
+        page.collect();
+        QVERIFY(files.saveFolderList(0, page.keptFolders()));
         QCOMPARE(readFile(folder / "kartevoud.dat").size(), size_t(4 + 2048 * rows));
     }
 
-    void keptPerProfile() {
-        TempFolder folder;
-        FileSystemPosix fs;
-        SettingsFiles files(fs, folder.path());
-        MultiFolderPage page;
-        page.setKeptFolders({u"/x", u"/y"});
-        QVERIFY(page.saveKeptFolders(files, 3));
-        QVERIFY(exists(folder / "kartevou3d.dat"));
-        MultiFolderPage other;
-        other.loadKeptFolders(files, 3);
-        QCOMPARE(textOf(other.rows()), QStringLiteral("/x /y"));
-        other.loadKeptFolders(files, 0);
-        QCOMPARE(other.table()->rowCount(), 0);
+    // The window shows a kept list on the page and collects it back; a change of the page's
+    // list is announced by the window.
+    void windowShowsAndCollectsTheKeptFolders() {
+        ShellFixture f;
+        f.folder.folder("x");
+        f.window->showPages({u"/one", u"", u"/two"});
+        MultiFolderPage* page = f.window->pages()->multiFolderPage();
+        QCOMPARE(textOf(page->rows()), QStringLiteral("/one /two"));
+        QSignalSpy changed(f.window.get(), &MainWindow::folderListChanged);
+        f.window->selectTab(3);
+        f.drop({f.folder / "x"});
+        QCOMPARE(changed.count(), 1);
+        std::vector<std::u16string> kept;
+        f.window->collectPages(kept);
+        QCOMPARE(kept.size(), size_t{3});
+        QCOMPARE(toUtf8(kept[2]), f.folder / "x");
     }
 };
 
