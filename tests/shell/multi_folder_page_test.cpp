@@ -2,11 +2,13 @@
 // list and its changed flag, drops on tab 3, the run over every kept folder, and a damaged
 // folder list file.
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include "settings/settings_files.h"
 #include "shell/list_save_dialog.h"
@@ -174,6 +176,25 @@ class MultiFolderPageTest : public QObject {
         QVERIFY(page.table()->showGrid());
         QCOMPARE(page.table()->columnWidth(0), 280);
         QCOMPARE(page.table()->horizontalHeaderItem(0)->text(), QStringLiteral("フォルダ名"));
+    }
+
+    // A row wider than its column shows its whole text as a tip; a short one shows none.
+    void tipsForLongRows() {
+        MultiFolderPage page;
+        const QString longRow = QStringLiteral("/home/person/") + QString(80, QLatin1Char('d'));
+        page.setKeptFolders({u"/short", longRow.toStdU16String()});
+        page.showKeptFolders();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QWidget* viewport = page.table()->viewport();
+        auto tipAt = [viewport](int row, QTableWidget* table) {
+            const QPoint at = table->visualItemRect(table->item(row, 0)).center();
+            QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+            QCoreApplication::sendEvent(viewport, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(0, page.table()), QString());
+        QCOMPARE(tipAt(1, page.table()), longRow);
     }
 
     // Two files and one folder dropped on the expanded window at tab 3: only the folder is
