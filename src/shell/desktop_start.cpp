@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -45,14 +46,30 @@ bool isSet(const char* name) {
 }
 
 // A DISPLAY that names no reachable X server (a stale one in a remote shell) would end the
-// program inside Qt; such a run is treated as one without a display.
-bool displayReachable() {
-    if (isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM")) return true;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return reachable;
-}
+// program inside Qt; such a run is treated as one without a display. The test connection stays
+// open until Qt has made its own: an X server without clients may reset when the last one
+// leaves, and refuse connections meanwhile.
+class DisplayProbe {
+  public:
+    DisplayProbe() {
+        if (isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM")) return;
+        connection_ = xcb_connect(nullptr, nullptr);
+        reachable_ = xcb_connection_has_error(connection_) == 0;
+    }
+    ~DisplayProbe() { close(); }
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+    bool reachable() const { return reachable_; }
+    void close() {
+        if (connection_) xcb_disconnect(connection_);
+        connection_ = nullptr;
+    }
+
+  private:
+    xcb_connection_t* connection_ = nullptr;
+    bool reachable_ = true;
+};
 
 }  // namespace
 
@@ -121,9 +138,13 @@ int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
 int runKartevo(int argc, char** argv) {
     // Names in archives are read in UTF-8; nothing else depends on the character type locale.
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    // A file-size limit (ulimit -f) makes a write fail with EFBIG instead of killing the
+    // program, so that the person is told and the previous list stays.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     Services services;
-    if (!displayExists() || !displayReachable()) {
+    DisplayProbe probe;
+    if (!displayExists() || !probe.reachable()) {
         if (args.empty()) {
             std::fputs(
                 "kartevo: 画面がありません (DISPLAY も WAYLAND_DISPLAY もありません)。"
@@ -135,6 +156,7 @@ int runKartevo(int argc, char** argv) {
         return runCommandLine(args, services, terminal);
     }
     QApplication app(argc, argv);
+    probe.close();
     QApplication::setApplicationName(QStringLiteral("Kartevo"));
     ClipboardKeeper clipboard(services.programFolder + "/kartevo-clipboard");
     ShellInteraction ui(clipboard);
