@@ -50,6 +50,12 @@ bool entryStatus(FileSystem& fs, int folderFd, const DirEntry& entry, FileStatus
 
 void FolderWalker::WalkFolder(const std::string& folder, std::u16string_view text) {
     const int32_t depthBefore = ctx_.job.currentDepth;
+    listedDevice_.reset();
+    if (ctx_.start == RunStart::WholeDrive) {
+        FileStatus st;
+        if (ctx_.services.fs.status(FileSystem::kCurrentFolder, folder, true, st))
+            listedDevice_ = st.device;
+    }
     std::vector<Pending> stack;
     stack.push_back(Pending{nullptr, folder, std::u16string(text), depthBefore});
     while (!stack.empty()) {
@@ -97,6 +103,15 @@ bool FolderWalker::firstVisit(int folderFd) {
         .second;
 }
 
+// A whole-drive list is the list of one file system: the folders where others are mounted
+// (proc, sys, other disks) are not entered; the page offers those file systems themselves.
+bool FolderWalker::onListedFileSystem(int folderFd) {
+    if (!listedDevice_) return true;
+    FileStatus st;
+    if (!ctx_.services.fs.status(folderFd, std::string(), true, st)) return true;
+    return st.device == *listedDevice_;
+}
+
 void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
     ListJob& job = ctx_.job;
     const SettingsBlock& s = ctx_.settings;
@@ -109,7 +124,7 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
     const int at = folder.anchor ? folder.anchor->fd.get() : FileSystem::kCurrentFolder;
     // A named folder may be a link to a folder; folders met inside a walk are never links.
     UniqueFd fd = fs.openFolder(at, folder.path, !folder.anchor);
-    if (!fd.valid() || !firstVisit(fd.get())) return;
+    if (!fd.valid() || !onListedFileSystem(fd.get()) || !firstVisit(fd.get())) return;
 
     listing_.clear();
     if (!fs.readFolder(fd.get(), listing_)) listing_.clear();
@@ -287,7 +302,8 @@ void FolderWalker::storeFile(int folderFd, const DirEntry& entry, std::u16string
     first = 0;
     e.sizeText = job.texts.add(
         FormatSize(static_cast<uint64_t>(e.size), SizeOptions::of(s), &job.totalSize));
-    if (s.sortKeyChoice() == SortKey::ExplorerCompatible) e.explorerKey = job.texts.add(ExplorerKey(name));
+    if (s.sortKeyChoice() == SortKey::ExplorerCompatible)
+        e.explorerKey = job.texts.add(ExplorerKey(name));
     job.entries.push_back(e);
     ++job.entryCount;
     ++own;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,7 @@ class FolderWalker {
 
     void walkOne(Pending& folder, std::vector<Pending>& stack);
     bool firstVisit(int folderFd);
+    bool onListedFileSystem(int folderFd);
     // True when the entry was a shortcut and has been dealt with.
     bool followShortcut(int folderFd, const DirEntry& entry, std::u16string_view folderText,
                         uint32_t& folderIndex, int32_t& own, int32_t& first,
@@ -47,6 +49,8 @@ class FolderWalker {
     uint32_t folderRecord(std::u16string_view text, int folderFd);
 
     CollectContext& ctx_;
+    // The file system a whole-drive walk lists; none in the other runs.
+    std::optional<uint64_t> listedDevice_;
     std::vector<DirEntry> listing_;
     std::vector<std::u16string_view> names_;
     std::vector<uint32_t> order_;

@@ -20,8 +20,10 @@
 #include "platform/utf.h"
 #include "settings/startup_load.h"
 #include "shell/clipboard_keeper.h"
+#include "shell/information_page.h"
 #include "shell/list_worker.h"
 #include "shell/main_window.h"
+#include "shell/main_window_pages.h"
 #include "shell/message_boxes.h"
 #include "shell/profile_name.h"
 #include "shell/shell_interaction.h"
@@ -117,6 +119,13 @@ int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
         {*record, state, ui, worker, s.programFolder, profileName(files, state.currentProfile)});
     QObject::connect(&window, &MainWindow::ending, &window,
                      [&files, &state] { files.saveAppState(state); });
+    window.showPages(files.loadFolderList(state.currentProfile));
+    // The updater replaces the program's files: kartevo ends at once and saves nothing.
+    QObject::connect(window.pages()->informationPage(), &InformationPage::updaterStarted, &window,
+                     [&clipboard] {
+                         clipboard.keepAfterExit();
+                         std::_Exit(0);
+                     });
     window.restorePlace(defaultPlace);
     window.show();
     const int status = QApplication::exec();

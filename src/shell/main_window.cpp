@@ -15,6 +15,8 @@
 
 #include "shell/basic_page.h"
 #include "shell/list_worker.h"
+#include "shell/main_window_pages.h"
+#include "shell/multi_folder_page.h"
 #include "shell/shell_interaction.h"
 
 namespace kartevo {
@@ -57,9 +59,7 @@ MainWindow::MainWindow(Parts parts, QWidget* parent)
     tabs_ = new QTabWidget(inside_);
     basicPage_ = new BasicPage(parts_.record, tabs_);
     tabs_->addTab(basicPage_, QStringLiteral("基本(出力設定)"));
-    const QString others[] = {QStringLiteral("高度(追加設定)"), QStringLiteral("拡張機能"),
-                              QStringLiteral("マルチフォルダ"), QStringLiteral("情報表示")};
-    for (const QString& name : others) tabs_->addTab(new QWidget(tabs_), name);
+    pages_ = new MainWindowPages(*this, tabs_, {parts_.record, parts_.state, parts_.programFolder});
     buildButtons(inside_);
     connectMenu();
 
@@ -74,6 +74,19 @@ MainWindow::MainWindow(Parts parts, QWidget* parent)
     if (parts_.record.translucentWindow == 1) setWindowOpacity(200.0 / 255.0);
     arrange();
     connect(&parts_.worker, &ListWorker::finished, this, &MainWindow::onRunFinished);
+}
+
+void MainWindow::collectPages(std::vector<std::u16string>& keptFolders) {
+    basicPage_->collect();
+    pages_->collect();
+    keptFolders = pages_->multiFolderPage()->keptFolders();
+}
+
+void MainWindow::showPages(const std::vector<std::u16string>& keptFolders) {
+    basicPage_->showRecord(false);
+    pages_->multiFolderPage()->setKeptFolders(keptFolders);
+    pages_->showRecord();
+    menu_.noTitleAtStart->setChecked(parts_.record.noTitleAtStart != 0);
 }
 
 void MainWindow::buildButtons(QWidget* inside) {
@@ -210,10 +223,15 @@ bool MainWindow::running() const {
 }
 
 bool MainWindow::startDropRun(const std::vector<std::string>& paths) {
-    if (running() || paths.empty()) return false;
+    return startRun(RunStart::Drop, paths);
+}
+
+bool MainWindow::startRun(RunStart start, const std::vector<std::string>& paths) {
+    if (running() || (start == RunStart::Drop && paths.empty())) return false;
     basicPage_->collect();
+    pages_->collect();
     ListRequest request;
-    request.start = RunStart::Drop;
+    request.start = start;
     request.paths = paths;
     request.page = basicPage_->options();
     request.destination = parts_.record.saveToClipboard ? ListDestination::clipboard()

@@ -18,6 +18,7 @@ namespace kartevo {
 
 class BasicPage;
 class ListWorker;
+class MainWindowPages;
 class ShellInteraction;
 
 class MainWindow : public QMainWindow {
@@ -40,9 +41,20 @@ class MainWindow : public QMainWindow {
     bool expanded() const { return parts_.state.expanded != 0; }
     // Starts a list run of native paths, as a drop does. False while a run works.
     bool startDropRun(const std::vector<std::string>& paths);
+    // Starts a list run of any start (the pages' whole-drive and multi-folder runs) after
+    // collecting the pages. False while a run works.
+    bool startRun(RunStart start, const std::vector<std::string>& paths);
     bool running() const;
 
+    // Every page copies its controls into the record, and the multi-folder page its folders
+    // into the kept folder list.
+    void collectPages(std::vector<std::u16string>& keptFolders);
+    // The reverse: every page shows the record, the multi-folder page the kept folders.
+    void showPages(const std::vector<std::u16string>& keptFolders);
+
     BasicPage* basicPage() const { return basicPage_; }
+    // The pages of tabs 1 to 4.
+    MainWindowPages* pages() const { return pages_; }
     QTabWidget* tabs() const { return tabs_; }
     QPushButton* modeButton() const { return mode_; }
     QPushButton* exitButton() const { return expanded() ? exit_ : exitCompact_; }
@@ -58,6 +70,8 @@ class MainWindow : public QMainWindow {
     void titleWindowRequested(bool staying);
     void restoreDefaultsRequested();
     void foldersDroppedOnMultiFolderTab(const QStringList& folders);
+    // The multi-folder page's list was changed (added, removed, moved or cleared).
+    void folderListChanged();
     // A run has ended (tests wait for it).
     void runFinished(const kartevo::ListResult& result);
     // The window is ending: the state record holds its place, mode and tab.
@@ -85,6 +99,7 @@ class MainWindow : public QMainWindow {
     QWidget* inside_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     BasicPage* basicPage_ = nullptr;
+    MainWindowPages* pages_ = nullptr;
     QPushButton* mode_ = nullptr;
     QPushButton* profile_ = nullptr;
     QPushButton* exit_ = nullptr;

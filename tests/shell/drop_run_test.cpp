@@ -14,6 +14,7 @@
 
 #include "shell/basic_page.h"
 #include "shell/list_save_dialog.h"
+#include "shell/main_window_pages.h"
 #include "shell/message_boxes.h"
 #include "shell/progress_window.h"
 #include "shell_fixture.h"
@@ -166,6 +167,7 @@ class DropRunTest : public QObject {
         makeTree(f.folder, 3);
         f.record->saveToClipboard = 1;
         setFieldText(f.record->lastOutputFile, toUtf16(f.folder / "last.html"));
+        f.window->pages()->showRecord();  // the clipboard box is on the advanced page
         f.listByCommandLine({f.folder / "tree"}, f.folder / "expected.txt");
         f.drop({f.folder / "tree"});
         QCOMPARE(f.waitForRun().outcome, ListOutcome::Written);

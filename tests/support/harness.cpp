@@ -1,5 +1,7 @@
 #include "support/harness.h"
 
+#include <unistd.h>
+
 #include "collect/archive_contents.h"
 #include "collect/list_run.h"
 #include "platform/utf.h"
@@ -57,6 +59,20 @@ UniqueFd SteeredFileSystem::openFolder(int at, const std::string& path, bool fol
 bool SteeredFileSystem::readFolder(int folderFd, std::vector<DirEntry>& entries) {
     if (beforeListing) beforeListing();
     return FileSystemPosix::readFolder(folderFd, entries);
+}
+
+bool SteeredFileSystem::status(int at, const std::string& path, bool followLinks, FileStatus& out) {
+    if (!FileSystemPosix::status(at, path, followLinks, out)) return false;
+    if (otherDeviceFolders.empty()) return true;
+    std::string name = lastComponent(path);
+    if (path.empty() && at >= 0) {  // an open folder: its name from the descriptor
+        char target[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(at);
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+        if (n > 0) name = lastComponent(std::string(target, static_cast<size_t>(n)));
+    }
+    if (otherDeviceFolders.count(name)) out.device += 1;
+    return true;
 }
 
 std::unique_ptr<OutputFile> SteeredFileSystem::createOutput(const std::string& path) {

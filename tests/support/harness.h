@@ -57,8 +57,12 @@ class SteeredFileSystem : public FileSystemPosix {
     bool readFolder(int folderFd, std::vector<DirEntry>& entries) override;
     std::unique_ptr<OutputFile> createOutput(const std::string& path) override;
     std::unique_ptr<OutputFile> openExistingOutput(const std::string& path) override;
+    bool status(int at, const std::string& path, bool followLinks, FileStatus& out) override;
 
     std::set<std::string> unreadableFolders;
+    // Folders (by last component) reported on another device, as where a file system is
+    // mounted.
+    std::set<std::string> otherDeviceFolders;
     // Called before every listing; lets a test change the tree between the passes.
     std::function<void()> beforeListing;
     long failWritesAfterBytes = -1;  // -1: never
