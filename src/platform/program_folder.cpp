@@ -24,8 +24,13 @@ std::string programFolder() {
     }
 }
 
+bool isPackagedCopy(const std::string& folder) {
+    struct stat info {};
+    return ::stat((folder + "/" + kPackagedMarker).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::string settingsFolder(const std::string& folder) {
-    if (::access(folder.c_str(), W_OK) == 0) return folder;
+    if (!isPackagedCopy(folder) && ::access(folder.c_str(), W_OK) == 0) return folder;
     std::string base;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
         base = config;
