@@ -8,6 +8,19 @@
 #include <vector>
 
 namespace kartevo {
+namespace {
+
+// Creates the folder and every missing folder above it, each readable by its owner only (a
+// new person's ~/.config may not exist yet, nor the folders of a chosen $XDG_CONFIG_HOME).
+void makeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    }
+    ::mkdir(path.c_str(), 0700);
+}
+
+}  // namespace
 
 std::string programFolder() {
     std::vector<char> buffer(4096);
@@ -39,9 +52,8 @@ std::string settingsFolder(const std::string& folder) {
     } else {
         return folder;
     }
-    ::mkdir(base.c_str(), 0700);
     const std::string own = base + "/kartevo";
-    ::mkdir(own.c_str(), 0700);
+    makeFolders(own);
     return own;
 }
 

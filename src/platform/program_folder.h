@@ -15,7 +15,8 @@ inline constexpr const char* kPackagedMarker = "packaged";
 bool isPackagedCopy(const std::string& programFolder);
 
 // Where the settings files live: the program folder when it is writable and not an installed
-// copy, otherwise $XDG_CONFIG_HOME/kartevo (default ~/.config/kartevo), created when missing.
+// copy, otherwise $XDG_CONFIG_HOME/kartevo (default ~/.config/kartevo), created with any
+// missing folder above it (mode 0700).
 // An installed copy needs the second place even for root, who could write to it: the files
 // would be left behind when the package is removed, and shared by every administrator.
 std::string settingsFolder(const std::string& programFolder);

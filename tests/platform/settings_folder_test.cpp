@@ -45,8 +45,8 @@ enum class Marker { None, File, Folder };
 struct SettingsFolderCase {
     const char* name;
     Marker marker;
-    bool configHomeSet;    // XDG_CONFIG_HOME set, or only HOME
-    const char* expected;  // relative to the test's folder; "prog" is the program folder
+    const char* configHome;  // XDG_CONFIG_HOME relative to the test's folder, or unset
+    const char* expected;    // relative to the test's folder; "prog" is the program folder
 };
 
 class SettingsFolderTest : public ::testing::TestWithParam<SettingsFolderCase> {};
@@ -59,7 +59,8 @@ TEST_P(SettingsFolderTest, ChoosesThePlaceAndCreatesIt) {
     if (c.marker == Marker::File) t.file(std::string("prog/") + kPackagedMarker, "x");
     if (c.marker == Marker::Folder) t.folder(std::string("prog/") + kPackagedMarker);
     ScopedEnvironment home("HOME", (t / "home").c_str());
-    ScopedEnvironment config("XDG_CONFIG_HOME", c.configHomeSet ? (t / "config").c_str() : nullptr);
+    ScopedEnvironment config("XDG_CONFIG_HOME",
+                             c.configHome ? (t / c.configHome).c_str() : nullptr);
 
     EXPECT_EQ(isPackagedCopy(prog), c.marker == Marker::File);
     const std::string folder = settingsFolder(prog);
@@ -74,12 +75,14 @@ TEST_P(SettingsFolderTest, ChoosesThePlaceAndCreatesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, SettingsFolderTest,
-    ::testing::Values(SettingsFolderCase{"OwnCopy", Marker::None, true, "prog"},
-                      SettingsFolderCase{"InstalledCopy", Marker::File, true, "config/kartevo"},
-                      SettingsFolderCase{"InstalledCopyWithoutConfigHome", Marker::File, false,
+    ::testing::Values(SettingsFolderCase{"OwnCopy", Marker::None, "config", "prog"},
+                      SettingsFolderCase{"InstalledCopy", Marker::File, "config", "config/kartevo"},
+                      SettingsFolderCase{"ConfigHomeNotYetMade", Marker::File, "a/b/config",
+                                         "a/b/config/kartevo"},
+                      SettingsFolderCase{"InstalledCopyWithoutConfigHome", Marker::File, nullptr,
                                          "home/.config/kartevo"},
                       // Only a regular file marks an installed copy.
-                      SettingsFolderCase{"MarkerNotAFile", Marker::Folder, true, "prog"}),
+                      SettingsFolderCase{"MarkerNotAFile", Marker::Folder, "config", "prog"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
