@@ -1,0 +1,162 @@
+#include "shell/desktop_start.h"
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/run_command_line.h"
+#include "cli/terminal_interaction.h"
+#include "collect/archive_contents.h"
+#include "platform/instance_lock.h"
+#include "platform/program_folder.h"
+#include "platform/utf.h"
+#include "settings/startup_load.h"
+#include "shell/clipboard_keeper.h"
+#include "shell/list_worker.h"
+#include "shell/main_window.h"
+#include "shell/message_boxes.h"
+#include "shell/profile_name.h"
+#include "shell/shell_interaction.h"
+
+namespace kartevo {
+
+bool displayExists() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// A DISPLAY that names no reachable X server (a stale one in a remote shell) would end the
+// program inside Qt; such a run is treated as one without a display. The test connection stays
+// open until Qt has made its own: an X server without clients may reset when the last one
+// leaves, and refuse connections meanwhile.
+class DisplayProbe {
+  public:
+    DisplayProbe() {
+        if (isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM")) return;
+        connection_ = xcb_connect(nullptr, nullptr);
+        reachable_ = xcb_connection_has_error(connection_) == 0;
+    }
+    ~DisplayProbe() { close(); }
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+    bool reachable() const { return reachable_; }
+    void close() {
+        if (connection_) xcb_disconnect(connection_);
+        connection_ = nullptr;
+    }
+
+  private:
+    xcb_connection_t* connection_ = nullptr;
+    bool reachable_ = true;
+};
+
+}  // namespace
+
+namespace {
+
+struct Services {
+    FileSystemPosix fs;
+    VolumesLinux volumes;
+    SystemClock clock;
+    std::string programFolder = kartevo::programFolder();
+    std::string settingsFolder = kartevo::settingsFolder(programFolder);
+};
+
+int runCommandLine(const std::vector<std::string>& args, Services& s, Interaction& ui) {
+    CommandLineEnvironment env{s.fs,
+                               s.volumes,
+                               ui,
+                               s.clock,
+                               currentFolder(),
+                               s.programFolder,
+                               s.settingsFolder,
+                               LockFlock::defaultPath()};
+    return RunCommandLine(args, env);
+}
+
+int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
+    LockFlock lock(LockFlock::defaultPath());
+    if (!lock.tryAcquire()) {
+        MessageBoxes::show(nullptr, QStringLiteral("すでにKartevoが起動してます。"),
+                           QStringLiteral("システム情報"), MessageIcon::Error);
+        return 255;
+    }
+    // Ctrl held while starting: the window goes where the desktop puts new windows.
+    const bool defaultPlace = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+    if (::chdir(s.programFolder.c_str()) != 0) {
+        // The program folder is only a convenience as current folder; every path is absolute.
+    }
+    SettingsFiles files(s.fs, s.settingsFolder);
+    auto record = std::make_unique<SettingsBlock>();
+    AppState state{};
+    startupLoad(files, s.clock.now(), utf8ToUtf16(s.settingsFolder), *record, state);
+    normaliseForDisplay(*record);
+
+    ArchiveContents archives;
+    ListWorker worker(s.fs, s.volumes, ui, s.clock, &archives);
+    MainWindow window(
+        {*record, state, ui, worker, s.programFolder, profileName(files, state.currentProfile)});
+    QObject::connect(&window, &MainWindow::ending, &window,
+                     [&files, &state] { files.saveAppState(state); });
+    window.restorePlace(defaultPlace);
+    window.show();
+    const int status = QApplication::exec();
+    clipboard.keepAfterExit();
+    return status;
+}
+
+}  // namespace
+
+int runKartevo(int argc, char** argv) {
+    // Names in archives are read in UTF-8; nothing else depends on the character type locale.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    // A file-size limit (ulimit -f) makes a write fail with EFBIG instead of killing the
+    // program, so that the person is told and the previous list stays.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Services services;
+    DisplayProbe probe;
+    if (!displayExists() || !probe.reachable()) {
+        if (args.empty()) {
+            std::fputs(
+                "kartevo: 画面がありません (DISPLAY も WAYLAND_DISPLAY もありません)。"
+                "一覧にするフォルダを指定してください (kartevo -? で使い方を表示)。\n",
+                stderr);
+            return 1;
+        }
+        TerminalInteraction terminal;
+        return runCommandLine(args, services, terminal);
+    }
+    QApplication app(argc, argv);
+    probe.close();
+    QApplication::setApplicationName(QStringLiteral("Kartevo"));
+    ClipboardKeeper clipboard(services.programFolder + "/kartevo-clipboard");
+    ShellInteraction ui(clipboard);
+    if (args.empty()) return runWindow(services, clipboard, ui);
+    // A command-line run has no main window; closing one of its boxes ends nothing.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const int status = runCommandLine(args, services, ui);
+    clipboard.keepAfterExit();
+    return status;
+}
+
+}  // namespace kartevo
