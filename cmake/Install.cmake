@@ -2,8 +2,9 @@
 # (`cpack -G DEB` in the build folder).
 #
 # Layout under the prefix:
-#   lib/kartevo/             the program folder: kartevo, update, the help document,
-#                            readme.txt and the marker `packaged`
+#   lib/kartevo/             the program folder: kartevo, update, kartevo-clipboard (with the
+#                            window), the help document kartevo.html, readme.txt and the
+#                            marker `packaged`
 #   bin/kartevo              a relative symbolic link to lib/kartevo/kartevo
 #   share/applications/      the desktop entry
 #   share/icons/hicolor/     the icon (scalable SVG, 48 px PNG)
@@ -31,13 +32,12 @@ set(KARTEVO_APP_ID "org.kartevo.Kartevo")
 set(dist ${PROJECT_SOURCE_DIR}/dist)
 
 install(TARGETS kartevo update RUNTIME DESTINATION ${KARTEVO_INSTALL_PROGRAMDIR})
+# The window's helper that keeps a list on the X11 clipboard after kartevo has ended.
 if(TARGET kartevo-clipboard)
     install(TARGETS kartevo-clipboard RUNTIME DESTINATION ${KARTEVO_INSTALL_PROGRAMDIR})
 endif()
-if(EXISTS ${PROJECT_SOURCE_DIR}/doc/kartevo.html)
-    install(FILES ${PROJECT_SOURCE_DIR}/doc/kartevo.html DESTINATION ${KARTEVO_INSTALL_PROGRAMDIR})
-endif()
-install(FILES ${PROJECT_SOURCE_DIR}/doc/readme.txt DESTINATION ${KARTEVO_INSTALL_PROGRAMDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/doc/kartevo.html ${PROJECT_SOURCE_DIR}/doc/readme.txt
+        DESTINATION ${KARTEVO_INSTALL_PROGRAMDIR})
 if(KARTEVO_INSTALL_PACKAGED)
     install(FILES ${dist}/packaged DESTINATION ${KARTEVO_INSTALL_PROGRAMDIR})
 endif()

@@ -5,7 +5,7 @@ manual page, the Debian package, and the installed program run by ordinary users
     install_test.py CASE --build BUILD_FOLDER --cmake CMAKE --cpack CPACK [--window]
 
 CASE is one of layout, desktop, manual, package, users. --window: the build has the desktop
-window (its help document and clipboard helper are installed too). Ends with 77 (skipped)
+window (its clipboard helper is installed too). Ends with 77 (skipped)
 when a case cannot run here.
 """
 import argparse
@@ -27,9 +27,9 @@ PROGRAM_DIR = "usr/lib/kartevo"
 
 def expected_files():
     """Every file and link of an installation under the prefix /usr, without folders."""
-    program = ["kartevo", "update", "readme.txt", "packaged"]
+    program = ["kartevo", "update", "kartevo.html", "readme.txt", "packaged"]
     if ARGS.window:
-        program += ["kartevo.html", "kartevo-clipboard"]
+        program.append("kartevo-clipboard")
     files = {PROGRAM_DIR + "/" + name for name in program}
     files |= {
         "usr/bin/kartevo",
