@@ -8,6 +8,19 @@
 #include <vector>
 
 namespace kartevo {
+namespace {
+
+// Creates the folder and every missing folder above it, each readable by its owner only (a
+// new person's ~/.config may not exist yet, nor the folders of a chosen $XDG_CONFIG_HOME).
+void makeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    }
+    ::mkdir(path.c_str(), 0700);
+}
+
+}  // namespace
 
 std::string programFolder() {
     std::vector<char> buffer(4096);
@@ -24,8 +37,13 @@ std::string programFolder() {
     }
 }
 
+bool isPackagedCopy(const std::string& folder) {
+    struct stat info {};
+    return ::stat((folder + "/" + kPackagedMarker).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::string settingsFolder(const std::string& folder) {
-    if (::access(folder.c_str(), W_OK) == 0) return folder;
+    if (!isPackagedCopy(folder) && ::access(folder.c_str(), W_OK) == 0) return folder;
     std::string base;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
         base = config;
@@ -34,9 +52,8 @@ std::string settingsFolder(const std::string& folder) {
     } else {
         return folder;
     }
-    ::mkdir(base.c_str(), 0700);
     const std::string own = base + "/kartevo";
-    ::mkdir(own.c_str(), 0700);
+    makeFolders(own);
     return own;
 }
 

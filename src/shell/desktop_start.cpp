@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -158,6 +159,9 @@ int runKartevo(int argc, char** argv) {
     QApplication app(argc, argv);
     probe.close();
     QApplication::setApplicationName(QStringLiteral("Kartevo"));
+    // Ties the windows to the installed desktop entry (the Wayland app id) and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kartevo.Kartevo"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kartevo.Kartevo")));
     ClipboardKeeper clipboard(services.programFolder + "/kartevo-clipboard");
     ShellInteraction ui(clipboard);
     if (args.empty()) return runWindow(services, clipboard, ui);

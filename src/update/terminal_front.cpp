@@ -8,6 +8,7 @@
 
 #include "platform/instance_lock.h"
 #include "platform/process_starter.h"
+#include "platform/program_folder.h"
 #include "update/http_trace.h"
 #include "update/update_session.h"
 #include "update/update_texts.h"
@@ -91,6 +92,10 @@ int runInTerminal(UpdaterApp::StartMode mode, const std::string& folder) {
     TerminalUi ui(stdout, stdin, ::isatty(STDIN_FILENO) == 1);
     UpdaterApp app(folder, {files, starter, sleeper}, {});
 
+    if (isPackagedCopy(folder)) {
+        ui.showMessage(texts::kPackagedCopy, texts::kQuestionCaption, MessageIcon::Information);
+        return 0;
+    }
     if (mode == UpdaterApp::StartMode::Up1) {
         if (app.runUp1()) return 0;
         ui.showMessage(texts::kUpdaterCopyFailed, texts::kDoneCaption, MessageIcon::Error);

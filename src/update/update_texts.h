@@ -36,6 +36,10 @@ inline constexpr const char* kSomeFailed =
 inline constexpr const char* kUpdaterAlsoReplaced =
     "\nupdate.exeも更新されましたので終了ボタンを押してください";
 inline constexpr const char* kUpdaterCopyFailed = "update.exeの更新に失敗しました";
+// An installed copy: the package manager owns the program folder.
+inline constexpr const char* kPackagedCopy =
+    "このKartevoはシステムのパッケージマネージャーで更新されます\n"
+    "アップデートプログラムはファイルを変更しません";
 
 // Window.
 inline constexpr const char* kCheckButton = "アップデートチェック";

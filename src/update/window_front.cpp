@@ -4,6 +4,7 @@
 
 #include "platform/instance_lock.h"
 #include "platform/process_starter.h"
+#include "platform/program_folder.h"
 #include "update/update_texts.h"
 #include "update/update_window.h"
 
@@ -17,6 +18,11 @@ int runWithWindow(UpdaterApp::StartMode mode, const std::string& folder, int& ar
     MessageBoxPrompter prompter;
     UpdaterApp app(folder, {files, starter, sleeper}, {});
 
+    if (isPackagedCopy(folder)) {
+        prompter.message(nullptr, QString::fromUtf8(texts::kPackagedCopy),
+                         QString::fromUtf8(texts::kQuestionCaption), MessageIcon::Information);
+        return 0;
+    }
     if (mode == UpdaterApp::StartMode::Up1) {
         if (app.runUp1()) return 0;
         prompter.message(nullptr, QString::fromUtf8(texts::kUpdaterCopyFailed),

@@ -232,6 +232,44 @@ TEST_F(UpdateProgramTest, MissingDefinitionIsReported) {
     EXPECT_EQ(readFile(prog + "/kartevo.ver"), "1\r\n1\r\n1\r\n1\r\n1\r\n");
 }
 
+// An installed copy (the marker `packaged` beside the updater) belongs to the package
+// manager: whatever it is started for, the updater says so, asks no server and changes no file.
+class PackagedCopyTest : public UpdateProgramTest,
+                         public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(PackagedCopyTest, SaysSoAndChangesNothing) {
+    test::ScriptedServer server([](int fd) {
+        test::ScriptedServer::readRequest(fd);
+        test::ScriptedServer::sendAll(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    });
+    configure(server.url("/dl/"));
+    writeFile(prog + "/packaged", "");
+    writeFile(prog + "/_update", updaterBytes);
+    std::vector<std::pair<std::string, std::string>> before;
+    for (const auto& name : test::listFolder(prog))
+        before.emplace_back(name, readFile(prog + "/" + name));
+
+    test::RunOptions options;
+    options.environment = {"XDG_RUNTIME_DIR=" + root / "run"};
+    options.waitForChain = true;
+    const auto result = test::runProgram(prog + "/update", GetParam(), options);
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out, std::string("[Kartevo Update] ") + texts::kPackagedCopy + "\n");
+    EXPECT_TRUE(server.requests().empty());
+    std::vector<std::pair<std::string, std::string>> after;
+    for (const auto& name : test::listFolder(prog))
+        after.emplace_back(name, readFile(prog + "/" + name));
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartModes, PackagedCopyTest,
+    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"list"},
+                      std::vector<std::string>{"up1"}, std::vector<std::string>{"up2"}),
+    [](const auto& testInfo) {
+        return testInfo.param.empty() ? std::string("NoArgument") : testInfo.param[0];
+    });
+
 class StallingServerTest : public UpdateProgramTest,
                            public ::testing::WithParamInterface<const char*> {};
 
