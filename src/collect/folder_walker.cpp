@@ -120,8 +120,9 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
     order_.resize(listing_.size());
     std::iota(order_.begin(), order_.end(), 0u);
     if (storing) {
-        std::sort(order_.begin(), order_.end(),
-                  [this](uint32_t a, uint32_t b) { return folderOrderLess(names_[a], names_[b]); });
+        std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+            return folderOrderLess(names_[a].view(), names_[b].view());
+        });
     }
 
     const uint32_t start = job.entryCount;
@@ -146,7 +147,7 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
         if (entry.kind == EntryKind::Folder) continue;
         if (storing) {
             if (folderIndex == UINT32_MAX) folderIndex = folderRecord(folder.text, fd.get());
-            storeFile(fd.get(), entry, name, folderIndex, own, first);
+            storeFile(fd.get(), entry, names_[i], folderIndex, own, first);
         } else {
             countFile(fd.get(), entry, own);
         }
@@ -164,7 +165,7 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
             std::u16string_view bare(folder.text);
             if (!bare.empty() && bare.back() == u'/') bare.remove_suffix(1);
             ListEntry e;
-            e.depth = job.currentDepth;
+            e.setDepth(job.currentDepth);
             e.startsFolder = 1;
             e.folder = folderRecord(bare, fd.get());
             job.entries.push_back(e);
@@ -261,7 +262,7 @@ void FolderWalker::countFile(int folderFd, const DirEntry& entry, int32_t& own) 
     }
 }
 
-void FolderWalker::storeFile(int folderFd, const DirEntry& entry, std::u16string_view name,
+void FolderWalker::storeFile(int folderFd, const DirEntry& entry, PoolText name,
                              uint32_t folderIndex, int32_t& own, int32_t& first) {
     ListJob& job = ctx_.job;
     const SettingsBlock& s = ctx_.settings;
@@ -275,7 +276,7 @@ void FolderWalker::storeFile(int folderFd, const DirEntry& entry, std::u16string
     e.size = st.size;
     e.folder = folderIndex;
     e.hasLink = true;
-    e.depth = job.currentDepth;
+    e.setDepth(job.currentDepth);
     e.date = ctx_.dateOf(st);
     if (!ctx_.passesDateTest(e.date)) return;
     if (s.computeMd5)
@@ -283,11 +284,12 @@ void FolderWalker::storeFile(int folderFd, const DirEntry& entry, std::u16string
     if (hasPageTitle(name) && st.kind != EntryKind::Special)
         e.title =
             job.texts.add(pageTitle(ctx_.services.fs, folderFd, entry.name, TitleEncoding::Utf8));
-    e.startsFolder = first;
+    e.startsFolder = first != 0;
     first = 0;
     e.sizeText = job.texts.add(
         FormatSize(static_cast<uint64_t>(e.size), SizeOptions::of(s), &job.totalSize));
-    if (s.sortKeyChoice() == SortKey::ExplorerCompatible) e.explorerKey = job.texts.add(ExplorerKey(name));
+    if (s.sortKeyChoice() == SortKey::ExplorerCompatible)
+        e.explorerKey = job.texts.add(ExplorerKey(name));
     job.entries.push_back(e);
     ++job.entryCount;
     ++own;

@@ -41,14 +41,14 @@ class FolderWalker {
     bool followShortcut(int folderFd, const DirEntry& entry, std::u16string_view folderText,
                         uint32_t& folderIndex, int32_t& own, int32_t& first,
                         std::vector<std::string>& shortcutFolders);
-    void storeFile(int folderFd, const DirEntry& entry, std::u16string_view name,
-                   uint32_t folderIndex, int32_t& own, int32_t& first);
+    void storeFile(int folderFd, const DirEntry& entry, PoolText name, uint32_t folderIndex,
+                   int32_t& own, int32_t& first);
     void countFile(int folderFd, const DirEntry& entry, int32_t& own);
     uint32_t folderRecord(std::u16string_view text, int folderFd);
 
     CollectContext& ctx_;
     std::vector<DirEntry> listing_;
-    std::vector<std::u16string_view> names_;
+    std::vector<PoolText> names_;
     std::vector<uint32_t> order_;
     TextPool scratch_{1 << 14};
 };
