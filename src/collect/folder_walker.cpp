@@ -1,10 +1,13 @@
 #include "collect/folder_walker.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <numeric>
 
 #include "collect/archive_expander.h"
+#include "collect/digest_pool.h"
 #include "collect/explorer_key.h"
 #include "collect/file_digest.h"
 #include "collect/folder_text.h"
@@ -110,6 +113,7 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
     // A named folder may be a link to a folder; folders met inside a walk are never links.
     UniqueFd fd = fs.openFolder(at, folder.path, !folder.anchor);
     if (!fd.valid() || !firstVisit(fd.get())) return;
+    sharedFolder_.reset();
 
     listing_.clear();
     if (!fs.readFolder(fd.get(), listing_)) listing_.clear();
@@ -262,6 +266,24 @@ void FolderWalker::countFile(int folderFd, const DirEntry& entry, int32_t& own) 
     }
 }
 
+PoolText FolderWalker::digestText(int folderFd, const DirEntry& entry, EntryKind kind, int64_t size,
+                                  PoolText name) {
+    ListJob& job = ctx_.job;
+    if (job.digests && kind == EntryKind::File) {
+        if (!sharedFolder_) {
+            UniqueFd copy(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+            if (copy.valid()) sharedFolder_ = std::make_shared<const UniqueFd>(std::move(copy));
+        }
+        if (sharedFolder_) {
+            const PoolText slot = job.texts.addSlot(kDigestTextRoom);
+            job.digests->submit(sharedFolder_, entry.name, size, std::u16string(name.view()), slot,
+                                [&job] { job.pumpNow(); });
+            return slot;
+        }
+    }
+    return job.texts.add(digestOfEntry(ctx_, folderFd, entry.name, kind, name));
+}
+
 void FolderWalker::storeFile(int folderFd, const DirEntry& entry, PoolText name,
                              uint32_t folderIndex, int32_t& own, int32_t& first) {
     ListJob& job = ctx_.job;
@@ -279,8 +301,7 @@ void FolderWalker::storeFile(int folderFd, const DirEntry& entry, PoolText name,
     e.setDepth(job.currentDepth);
     e.date = ctx_.dateOf(st);
     if (!ctx_.passesDateTest(e.date)) return;
-    if (s.computeMd5)
-        e.md5 = job.texts.add(digestOfEntry(ctx_, folderFd, entry.name, st.kind, name));
+    if (s.computeMd5) e.md5 = digestText(folderFd, entry, st.kind, st.size, name);
     if (hasPageTitle(name) && st.kind != EntryKind::Special)
         e.title =
             job.texts.add(pageTitle(ctx_.services.fs, folderFd, entry.name, TitleEncoding::Utf8));

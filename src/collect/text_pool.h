@@ -25,7 +25,7 @@ class PoolText {
         std::memcpy(&n, data_ - 2, sizeof n);
         return n;
     }
-    bool empty() const { return data_ == nullptr; }
+    bool empty() const { return size() == 0; }
     const char16_t* data() const { return data_; }
 
     friend bool operator==(PoolText a, std::u16string_view b) { return a.view() == b; }
@@ -43,6 +43,11 @@ class TextPool {
     TextPool& operator=(const TextPool&) = delete;
 
     PoolText add(std::u16string_view text);
+    // Room for a text of up to `room` units that is known only later (empty until then).
+    PoolText addSlot(size_t room);
+    // Puts `text` (at most the slot's room) into a slot. The slot may be filled on another
+    // thread; the entry holding it is read only once that thread is done.
+    static void fillSlot(PoolText slot, std::u16string_view text);
     // Forgets every text but keeps the first chunk for reuse.
     void clear();
 
