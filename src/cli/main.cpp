@@ -9,6 +9,7 @@
 #include "cli/run_command_line.h"
 #include "cli/terminal_interaction.h"
 #include "platform/instance_lock.h"
+#include "platform/local_time.h"
 #include "platform/program_folder.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     // A file-size limit (ulimit -f) makes a write fail with EFBIG instead of killing the
     // program, so that the person is told and the previous list stays.
     std::signal(SIGXFSZ, SIG_IGN);
+    pinLocalTimeZone();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fputs(

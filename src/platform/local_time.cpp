@@ -1,6 +1,9 @@
 #include "platform/local_time.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 namespace kartevo {
 
@@ -133,6 +136,13 @@ bool LocalTimeConverter::steadyOffset(int64_t span, int64_t length, int64_t& off
     const int64_t last = offsetAt(static_cast<time_t>(span * length + length - 1), ok2);
     offset = first;
     return ok1 && ok2 && first == last;
+}
+
+void pinLocalTimeZone() {
+    constexpr const char* kSystemZone = "/etc/localtime";
+    if (std::getenv("TZ") != nullptr || ::access(kSystemZone, R_OK) != 0) return;
+    ::setenv("TZ", ":/etc/localtime", 0);
+    ::tzset();
 }
 
 void appendDateText(std::u16string& out, WallSeconds wall) {

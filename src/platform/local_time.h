@@ -47,6 +47,12 @@ class LocalTimeConverter {
     Slot hours_[kHourSlots];
 };
 
+// Without TZ the C library looks at the system's zone file again on every mktime and
+// localtime call (a path lookup each time; libarchive converts every ZIP member's time through
+// mktime). Naming that same file in TZ makes it read the rules once: the zone stays the same.
+// To be called at the start of the program, before any thread runs.
+void pinLocalTimeZone();
+
 // "2024.05.01(Wed) 12:00:00": 24 characters for years 1000 to 9999.
 void appendDateText(std::u16string& out, WallSeconds wall);
 std::u16string dateText(WallSeconds wall);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -33,6 +35,30 @@ TEST(LocalTimeConverter, AgreesWithTheCLibraryAcrossDaylightSavingChanges) {
                                                    tm.tm_hour, tm.tm_min, tm.tm_sec);
         EXPECT_EQ(converter.toWall(t), expected) << t;
     }
+    setenv("TZ", saved.c_str(), 1);
+    tzset();
+}
+
+WallSeconds libraryWall(time_t t);
+
+// Pinning the zone names the system's zone file only when TZ is unset, and the times stay.
+TEST(PinLocalTimeZone, KeepsTheZoneAndAGivenTz) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "Europe/Berlin", 1);
+    pinLocalTimeZone();
+    EXPECT_STREQ(std::getenv("TZ"), "Europe/Berlin");
+
+    unsetenv("TZ");
+    tzset();
+    const std::vector<time_t> times{0, 1711846799, 1711846800, 1729990800, -86400 * 3650};
+    std::vector<WallSeconds> before;
+    for (const time_t t : times) before.push_back(libraryWall(t));
+    pinLocalTimeZone();
+    if (::access("/etc/localtime", R_OK) == 0) {
+        EXPECT_STREQ(std::getenv("TZ"), ":/etc/localtime");
+    }
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_EQ(libraryWall(times[i]), before[i]);
     setenv("TZ", saved.c_str(), 1);
     tzset();
 }
