@@ -58,7 +58,9 @@ def main():
             print("%s%s:" % (label, " (one core)" if args.one_core else ""))
             print("  find -exec md5sum median: %.3f s" % m)
             print("  kartevo MD5 list median:  %.3f s" % k)
-            print("  ratio kartevo/md5sum:     %.2f (target <= %.2f)" % (k / m, target))
+            goal = ("compare with an earlier build" if args.one_core
+                    else "target <= %.2f" % target)
+            print("  ratio kartevo/md5sum:     %.2f (%s)" % (k / m, goal))
 
 
 if __name__ == "__main__":
