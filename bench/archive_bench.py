@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Listing a ZIP archive of 10,000 members: the time kartevo's list takes with the archive
 expanded, less the time without, against unzip -l of the same archive, in one run.
-Prints the medians and the ratio (target <= 2).
+Prints the medians and the ratio (target <= 1.0).
 
     bench/archive_bench.py [--build build] [--runs 7]
 """
@@ -46,7 +46,7 @@ def main():
     print("kartevo with members median:     %.3f s" % common.median(e_times))
     print("kartevo without members median:  %.3f s" % common.median(p_times))
     print("added by the members:            %.3f s" % added)
-    print("ratio added/unzip:               %.2f (target <= 2)" % (added / u))
+    print("ratio added/unzip:               %.2f (target <= 1.0)" % (added / u))
 
 
 if __name__ == "__main__":

@@ -50,7 +50,7 @@ def make_tree(path, folders=2000, files_per_folder=100, seed=1):
 
 SETTINGS_SIZE = 22820
 OFFSETS = {"confirmOverwrite": 1540, "writeDate": 1552, "computeMd5": 1728, "sortKey": 1564,
-           "includeHidden": 1556, "expandArchives": 1716}
+           "includeHidden": 1556, "expandArchives": 1716, "treeIndent": 1680}
 
 
 def kartevo_with_settings(build, workdir, **fields):

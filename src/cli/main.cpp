@@ -1,11 +1,10 @@
 // kartevo: with arguments it makes one list from the command line and ends; it never needs
 // a display for that.
-#include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/process_setup.h"
 #include "cli/run_command_line.h"
 #include "cli/terminal_interaction.h"
 #include "platform/instance_lock.h"
@@ -13,11 +12,7 @@
 
 int main(int argc, char** argv) {
     using namespace kartevo;
-    // Names in archives are read in UTF-8; nothing else depends on the character type locale.
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    // A file-size limit (ulimit -f) makes a write fail with EFBIG instead of killing the
-    // program, so that the person is told and the previous list stays.
-    std::signal(SIGXFSZ, SIG_IGN);
+    setUpProcess();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fputs(

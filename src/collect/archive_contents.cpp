@@ -58,7 +58,7 @@ int ArchiveContents::ExpandArchive(CollectContext& context, int folderFd, const 
                 job.archiveSizeTextWidth = std::max<int32_t>(job.archiveSizeTextWidth,
                                                              static_cast<int32_t>(sizeText.size()));
                 e.folder = folder;
-                e.depth = job.currentDepth + 1;
+                e.setDepth(job.currentDepth + 1);
                 if (m.modified) e.date = context.times.toWall(*m.modified);
                 job.entries.push_back(e);
             }

@@ -1,10 +1,13 @@
 #include "collect/folder_walker.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <numeric>
 
 #include "collect/archive_expander.h"
+#include "collect/digest_pool.h"
 #include "collect/explorer_key.h"
 #include "collect/file_digest.h"
 #include "collect/folder_text.h"
@@ -125,6 +128,7 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
     // A named folder may be a link to a folder; folders met inside a walk are never links.
     UniqueFd fd = fs.openFolder(at, folder.path, !folder.anchor);
     if (!fd.valid() || !onListedFileSystem(fd.get()) || !firstVisit(fd.get())) return;
+    sharedFolder_.reset();
 
     listing_.clear();
     if (!fs.readFolder(fd.get(), listing_)) listing_.clear();
@@ -135,8 +139,9 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
     order_.resize(listing_.size());
     std::iota(order_.begin(), order_.end(), 0u);
     if (storing) {
-        std::sort(order_.begin(), order_.end(),
-                  [this](uint32_t a, uint32_t b) { return folderOrderLess(names_[a], names_[b]); });
+        std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+            return folderOrderLess(names_[a].view(), names_[b].view());
+        });
     }
 
     const uint32_t start = job.entryCount;
@@ -161,7 +166,7 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
         if (entry.kind == EntryKind::Folder) continue;
         if (storing) {
             if (folderIndex == UINT32_MAX) folderIndex = folderRecord(folder.text, fd.get());
-            storeFile(fd.get(), entry, name, folderIndex, own, first);
+            storeFile(fd.get(), entry, names_[i], folderIndex, own, first);
         } else {
             countFile(fd.get(), entry, own);
         }
@@ -179,7 +184,7 @@ void FolderWalker::walkOne(Pending& folder, std::vector<Pending>& stack) {
             std::u16string_view bare(folder.text);
             if (!bare.empty() && bare.back() == u'/') bare.remove_suffix(1);
             ListEntry e;
-            e.depth = job.currentDepth;
+            e.setDepth(job.currentDepth);
             e.startsFolder = 1;
             e.folder = folderRecord(bare, fd.get());
             job.entries.push_back(e);
@@ -276,7 +281,25 @@ void FolderWalker::countFile(int folderFd, const DirEntry& entry, int32_t& own) 
     }
 }
 
-void FolderWalker::storeFile(int folderFd, const DirEntry& entry, std::u16string_view name,
+PoolText FolderWalker::digestText(int folderFd, const DirEntry& entry, EntryKind kind, int64_t size,
+                                  PoolText name) {
+    ListJob& job = ctx_.job;
+    if (job.digests && kind == EntryKind::File) {
+        if (!sharedFolder_) {
+            UniqueFd copy(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+            if (copy.valid()) sharedFolder_ = std::make_shared<const UniqueFd>(std::move(copy));
+        }
+        if (sharedFolder_) {
+            const PoolText slot = job.texts.addSlot(kDigestTextRoom);
+            job.digests->submit(sharedFolder_, entry.name, size, std::u16string(name.view()), slot,
+                                [&job] { job.pumpNow(); });
+            return slot;
+        }
+    }
+    return job.texts.add(digestOfEntry(ctx_, folderFd, entry.name, kind, name));
+}
+
+void FolderWalker::storeFile(int folderFd, const DirEntry& entry, PoolText name,
                              uint32_t folderIndex, int32_t& own, int32_t& first) {
     ListJob& job = ctx_.job;
     const SettingsBlock& s = ctx_.settings;
@@ -290,15 +313,14 @@ void FolderWalker::storeFile(int folderFd, const DirEntry& entry, std::u16string
     e.size = st.size;
     e.folder = folderIndex;
     e.hasLink = true;
-    e.depth = job.currentDepth;
+    e.setDepth(job.currentDepth);
     e.date = ctx_.dateOf(st);
     if (!ctx_.passesDateTest(e.date)) return;
-    if (s.computeMd5)
-        e.md5 = job.texts.add(digestOfEntry(ctx_, folderFd, entry.name, st.kind, name));
+    if (s.computeMd5) e.md5 = digestText(folderFd, entry, st.kind, st.size, name);
     if (hasPageTitle(name) && st.kind != EntryKind::Special)
         e.title =
             job.texts.add(pageTitle(ctx_.services.fs, folderFd, entry.name, TitleEncoding::Utf8));
-    e.startsFolder = first;
+    e.startsFolder = first != 0;
     first = 0;
     e.sizeText = job.texts.add(
         FormatSize(static_cast<uint64_t>(e.size), SizeOptions::of(s), &job.totalSize));

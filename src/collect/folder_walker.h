@@ -43,18 +43,25 @@ class FolderWalker {
     bool followShortcut(int folderFd, const DirEntry& entry, std::u16string_view folderText,
                         uint32_t& folderIndex, int32_t& own, int32_t& first,
                         std::vector<std::string>& shortcutFolders);
-    void storeFile(int folderFd, const DirEntry& entry, std::u16string_view name,
-                   uint32_t folderIndex, int32_t& own, int32_t& first);
+    void storeFile(int folderFd, const DirEntry& entry, PoolText name, uint32_t folderIndex,
+                   int32_t& own, int32_t& first);
     void countFile(int folderFd, const DirEntry& entry, int32_t& own);
     uint32_t folderRecord(std::u16string_view text, int folderFd);
+    // The digest of a file for the MD5 column: queued for the run's digest workers when
+    // there are any, else read now.
+    PoolText digestText(int folderFd, const DirEntry& entry, EntryKind kind, int64_t size,
+                        PoolText name);
 
     CollectContext& ctx_;
     // The file system a whole-drive walk lists; none in the other runs.
     std::optional<uint64_t> listedDevice_;
     std::vector<DirEntry> listing_;
-    std::vector<std::u16string_view> names_;
+    std::vector<PoolText> names_;
     std::vector<uint32_t> order_;
     TextPool scratch_{1 << 14};
+    // A copy of the descriptor of the folder being walked, kept open for the digest workers
+    // while its files are queued; made at the folder's first queued file.
+    std::shared_ptr<const UniqueFd> sharedFolder_;
 };
 
 // The status of an entry met in a walked folder (links not followed). False when the entry

@@ -1,5 +1,7 @@
 #include "collect/list_job.h"
 
+#include "collect/digest_pool.h"
+
 namespace kartevo {
 
 void ListJob::reset() {
@@ -46,6 +48,7 @@ void ListJob::pumpSlow() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastProgress_ < std::chrono::milliseconds(50)) return;
     lastProgress_ = now;
+    if (digests) digestProgressText = digests->progressText();
     ProgressView view;
     view.entryCount = entryCount;
     view.expectedCount = expectedCount;

@@ -13,6 +13,8 @@
 
 namespace kartevo {
 
+class DigestPool;
+
 struct ListJob {
     std::vector<std::string> paths;  // native paths of the run
     std::vector<ListEntry> entries;  // in the storing pass, entries.size() == entryCount
@@ -40,6 +42,12 @@ struct ListJob {
 
     Interaction* ui = nullptr;
 
+    // Threads that digest files while the walk goes on: 0 one per available core; 1 or one
+    // core available: each file is digested in the walk itself.
+    int32_t digestThreads = 0;
+    // The storing pass's digest workers, while they run (owned by the run).
+    DigestPool* digests = nullptr;
+
     // Resets everything a drop resets before its run.
     void reset();
 
@@ -57,6 +65,8 @@ struct ListJob {
     void pump() {
         if ((++pumpCounter_ & 63) == 0) pumpSlow();
     }
+    // The same without counting calls: for waits, which call it rarely.
+    void pumpNow() { pumpSlow(); }
 
   private:
     void pumpSlow();

@@ -1,6 +1,7 @@
 #include "collect/list_run.h"
 
 #include "collect/archive_expander.h"
+#include "collect/digest_pool.h"
 #include "collect/folder_text.h"
 #include "collect/shortcut.h"
 #include "collect/standalone_entry.h"
@@ -25,6 +26,10 @@ std::string folderPart(const std::string& path) {
 
 void ListRun::runPasses() {
     ListJob& job = ctx_.job;
+    // Digests are read on worker threads when more than one core can run them. The pool
+    // belongs to this run and ends with it.
+    std::unique_ptr<DigestPool> digests;
+    const int threads = job.digestThreads > 0 ? job.digestThreads : availableCores();
     for (int pass = 0; pass < 2; ++pass) {
         if (job.cancelled) break;
         job.storingPass = pass;
@@ -38,6 +43,10 @@ void ListRun::runPasses() {
             job.entryCount = 0;
             job.emptyFolderCount = 0;
             job.totalSize = 0;
+            if (ctx_.settings.computeMd5 && threads > 1) {
+                digests = std::make_unique<DigestPool>(ctx_.services.fs, threads, job.cancelled);
+                job.digests = digests.get();
+            }
         }
         ctx_.walkedFolders.clear();
         for (const auto& path : job.paths) {
@@ -53,6 +62,12 @@ void ListRun::runPasses() {
             job.storingPass && job.entryCount > 1)
             SortEntries(job.entries, 0, static_cast<ptrdiff_t>(job.entryCount) - 1,
                         ctx_.sortOrder());
+    }
+    if (digests) {
+        digests->finish([&job] { job.pumpNow(); });
+        job.digests = nullptr;
+        job.digestProgressText.clear();
+        digests.reset();
     }
     job.walkFinished = 1;
 }

@@ -1,5 +1,7 @@
 #include "collect/page_title.h"
 
+#include <fcntl.h>
+
 #include <cstring>
 
 #include "collect/name_filters.h"
@@ -39,6 +41,8 @@ std::u16string pageTitle(FileSystem& fs, int folderFd, const std::string& name,
                          TitleEncoding encoding) {
     UniqueFd fd = fs.openForReading(folderFd, name);
     if (!fd.valid()) return {};
+    // Only the first block is read: no read-ahead of the rest of the page.
+    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_RANDOM);
     char buffer[10000];
     const int64_t n = readFull(fd.get(), buffer, sizeof buffer);
     if (n <= 0) return {};

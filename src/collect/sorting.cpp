@@ -48,9 +48,9 @@ void SortEntries(std::vector<ListEntry>& entries, ptrdiff_t first, ptrdiff_t las
     if (first < 0 || first >= last || last >= static_cast<ptrdiff_t>(entries.size())) return;
     const auto begin = entries.begin() + first;
     const auto end = entries.begin() + last + 1;
-    std::vector<int32_t> marks;
+    std::vector<bool> marks;
     marks.reserve(static_cast<size_t>(last - first + 1));
-    for (auto it = begin; it != end; ++it) marks.push_back(it->startsFolder);
+    for (auto it = begin; it != end; ++it) marks.push_back(it->startsFolder != 0);
     std::stable_sort(begin, end, [&order](const ListEntry& a, const ListEntry& b) {
         return comesBefore(a, b, order);
     });

@@ -39,15 +39,16 @@ bool addStandaloneEntry(CollectContext& context, const std::string& path, const 
     e.hasLink = true;
     e.size = status.kind == EntryKind::Special ? 0 : status.size;
     e.date = date;
-    e.depth = depth;
-    e.startsFolder = startsFolder;
+    e.setDepth(depth);
+    e.startsFolder = startsFolder != 0;
     if (s.computeMd5)
         e.md5 = job.texts.add(
             digestOfEntry(context, digest.folderFd, digest.name, digest.kind, e.name));
     if (hasPageTitle(name) && status.kind != EntryKind::Special)
         e.title = job.texts.add(
             pageTitle(context.services.fs, FileSystem::kCurrentFolder, path, titleEncoding));
-    if (s.sortKeyChoice() == SortKey::ExplorerCompatible) e.explorerKey = job.texts.add(ExplorerKey(e.name));
+    if (s.sortKeyChoice() == SortKey::ExplorerCompatible)
+        e.explorerKey = job.texts.add(ExplorerKey(e.name));
     e.sizeText = job.texts.add(
         FormatSize(static_cast<uint64_t>(e.size), SizeOptions::of(s), &job.totalSize));
     job.entries.push_back(e);

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -210,15 +211,18 @@ bool FileSystemPosix::readFolder(int folderFd, std::vector<DirEntry>& entries) {
 }
 
 bool FileSystemPosix::status(int at, const std::string& path, bool followLinks, FileStatus& out) {
-    struct stat st {};
+    // Only the fields a list uses: a file system may skip fetching the others.
+    struct statx st {};
     int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
     if (path.empty()) flags |= AT_EMPTY_PATH;  // the open folder `at` itself
-    if (::fstatat(at, path.c_str(), &st, flags) != 0) return false;
-    out.kind = entryKindOfMode(st.st_mode);
-    out.size = st.st_size;
-    out.mtime = st.st_mtim.tv_sec;
-    out.device = st.st_dev;
-    out.inode = st.st_ino;
+    if (::statx(at, path.c_str(), flags | AT_STATX_SYNC_AS_STAT,
+                STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_INO, &st) != 0)
+        return false;
+    out.kind = entryKindOfMode(st.stx_mode);
+    out.size = static_cast<int64_t>(st.stx_size);
+    out.mtime = st.stx_mtime.tv_sec;
+    out.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    out.inode = st.stx_ino;
     return true;
 }
 
@@ -228,8 +232,7 @@ UniqueFd openRegularFileForReading(int at, const std::string& path) {
     if (!fd.valid()) return fd;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return UniqueFd();
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    ::fcntl(fd.get(), F_SETFL, 0);  // reads block again: O_NONBLOCK was the only status flag
     return fd;
 }
 

@@ -1,6 +1,9 @@
 #include "platform/local_time.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 namespace kartevo {
 
@@ -73,6 +76,16 @@ void appendTime(std::u16string& out, const CivilTime& c) {
     appendTwo(out, c.second);
 }
 
+// The zone's offset at `t` (local wall seconds less UTC seconds), as localtime_r has it.
+int64_t offsetAt(time_t t, bool& ok) {
+    struct tm tm {};
+    ok = localtime_r(&t, &tm) != nullptr;
+    if (!ok) return 0;
+    return wallFromCivil(tm.tm_year + 1900LL, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                         tm.tm_sec) -
+           t;
+}
+
 }  // namespace
 
 CivilTime civilFromWall(WallSeconds wall) {
@@ -97,29 +110,39 @@ WallSeconds LocalTimeConverter::toWall(time_t utc) {
     constexpr time_t kFirst = -62135596800;  // 0001-01-01 00:00:00 UTC
     constexpr time_t kLast = 253402300799;   // 9999-12-31 23:59:59 UTC
     utc = utc < kFirst ? kFirst : (utc > kLast ? kLast : utc);
+    const int64_t day = floorDiv(utc, 86400);
+    Slot& daySlot = days_[static_cast<uint64_t>(day) % kDaySlots];
+    if (daySlot.span == day) return utc + daySlot.offset;
+    int64_t offset = 0;
+    if (steadyOffset(day, 86400, offset)) {
+        daySlot = Slot{day, offset};
+        return utc + offset;
+    }
     const int64_t hour = floorDiv(utc, 3600);
-    Slot& slot = slots_[static_cast<uint64_t>(hour) % kSlots];
-    if (slot.hour == hour) return utc + slot.offset;
-    auto offsetAt = [](time_t t, bool& ok) -> int64_t {
-        struct tm tm {};
-        ok = localtime_r(&t, &tm) != nullptr;
-        if (!ok) return 0;
-        return wallFromCivil(tm.tm_year + 1900LL, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                             tm.tm_sec) -
-               t;
-    };
-    bool ok1 = false, ok2 = false;
-    const int64_t first = offsetAt(static_cast<time_t>(hour * 3600), ok1);
-    const int64_t last = offsetAt(static_cast<time_t>(hour * 3600 + 3599), ok2);
-    if (ok1 && ok2 && first == last) {
-        slot.hour = hour;
-        slot.offset = first;
-        return utc + first;
+    Slot& hourSlot = hours_[static_cast<uint64_t>(hour) % kHourSlots];
+    if (hourSlot.span == hour) return utc + hourSlot.offset;
+    if (steadyOffset(hour, 3600, offset)) {
+        hourSlot = Slot{hour, offset};
+        return utc + offset;
     }
     // The zone changes its offset within this hour: convert this one time on its own.
     bool ok = false;
-    const int64_t offset = offsetAt(utc, ok);
-    return utc + offset;
+    return utc + offsetAt(utc, ok);
+}
+
+bool LocalTimeConverter::steadyOffset(int64_t span, int64_t length, int64_t& offset) {
+    bool ok1 = false, ok2 = false;
+    const int64_t first = offsetAt(static_cast<time_t>(span * length), ok1);
+    const int64_t last = offsetAt(static_cast<time_t>(span * length + length - 1), ok2);
+    offset = first;
+    return ok1 && ok2 && first == last;
+}
+
+void pinLocalTimeZone() {
+    constexpr const char* kSystemZone = "/etc/localtime";
+    if (std::getenv("TZ") != nullptr || ::access(kSystemZone, R_OK) != 0) return;
+    ::setenv("TZ", ":/etc/localtime", 0);
+    ::tzset();
 }
 
 void appendDateText(std::u16string& out, WallSeconds wall) {

@@ -5,14 +5,13 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/process_setup.h"
 #include "cli/run_command_line.h"
 #include "cli/terminal_interaction.h"
 #include "collect/archive_contents.h"
@@ -137,11 +136,7 @@ int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
 }  // namespace
 
 int runKartevo(int argc, char** argv) {
-    // Names in archives are read in UTF-8; nothing else depends on the character type locale.
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    // A file-size limit (ulimit -f) makes a write fail with EFBIG instead of killing the
-    // program, so that the person is told and the previous list stays.
-    std::signal(SIGXFSZ, SIG_IGN);
+    setUpProcess();
     std::vector<std::string> args(argv + 1, argv + argc);
     Services services;
     DisplayProbe probe;

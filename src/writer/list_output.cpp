@@ -8,7 +8,9 @@ namespace kartevo {
 
 namespace {
 
-constexpr size_t kFlushBytes = 1 << 20;
+// Pending bytes are written out in pieces of about this size: large enough for few system
+// calls, small enough not to add to the peak memory of a long list.
+constexpr size_t kFlushBytes = 128 << 10;
 
 // "&#x" four lower-case hexadecimal digits and ";": a unit CP932 cannot hold.
 char* putReference(char* out, char16_t unit) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <regex>
 
 #include "collect/file_digest.h"
 #include "collect/md5.h"
@@ -125,6 +127,71 @@ TEST(DigestColumn, ListedFilesCarryTheirDigestsOnlyWhenAsked) {
     h.collect({t / "d", t / "d/a.txt"});
     EXPECT_EQ(test::toUtf8(h.job.entries[0].md5), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(test::toUtf8(h.job.entries[1].md5), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+std::string md5Of(const std::string& content) {
+    MD5 digest;
+    digest.update(content.data(), content.size());
+    digest.finalize();
+    return digest.hexDigest();
+}
+
+// The digests of a walked tree with 1 (read in the walk itself) or more digest threads: each
+// entry carries its own file's digest, in the order of the list, whatever thread read it.
+class DigestThreads : public ::testing::TestWithParam<int> {};
+
+TEST_P(DigestThreads, EveryEntryCarriesItsOwnFilesDigest) {
+    test::TempFolder t;
+    std::map<std::string, std::string> expected;
+    for (int folder = 0; folder < 3; ++folder) {
+        for (int i = 0; i < 40; ++i) {
+            // Empty, small and several-block files, so that batches mix sizes.
+            const size_t size = i % 10 == 0 ? 0 : (i % 13 == 0 ? 600000 + i : 100 * i + folder);
+            std::string content(size, '\0');
+            for (size_t k = 0; k < size; ++k) content[k] = static_cast<char>(k * 31 + i + folder);
+            const std::string name = "f" + std::to_string(folder) + "_" + std::to_string(i);
+            t.file("tree/d" + std::to_string(folder) + "/" + name, content);
+            expected[name] = md5Of(content);
+        }
+    }
+    ASSERT_EQ(::mkfifo((t / "tree/d0/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("link text", (t / "tree/d1/link").c_str()), 0);
+    expected["fifo"] = "(特殊ファイル)";
+    expected["link"] = md5Of("link text");
+
+    test::Harness h;
+    h.settings().computeMd5 = 1;
+    h.settings().sortKey = 1;  // by size: the sort moves entries after their digests are queued
+    h.job.digestThreads = GetParam();
+    h.collect({t / "tree"});
+    ASSERT_EQ(h.job.entries.size(), expected.size());
+    for (const ListEntry& e : h.job.entries)
+        EXPECT_EQ(test::toUtf8(e.md5), expected[test::toUtf8(e.name)]) << test::toUtf8(e.name);
+    EXPECT_EQ(h.job.digests, nullptr);
+    EXPECT_TRUE(h.job.digestProgressText.empty());
+    const std::regex shown(R"(MD5 \d+\.\d\d% f\d_\d+)");
+    for (const auto& text : h.ui.digestTexts) EXPECT_TRUE(std::regex_match(text, shown)) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, DigestThreads, ::testing::Values(1, 2, 3));
+
+TEST(DigestThreadsCancel, AStoppedRunEndsWithoutWaitingForTheRest) {
+    test::TempFolder t;
+    for (int i = 0; i < 300; ++i) t.file("tree/f" + std::to_string(i), std::string(300000, 'x'));
+    test::Harness h;
+    h.settings().computeMd5 = 1;
+    h.job.digestThreads = 2;
+    h.ui.cancelInStoringPass = true;
+    h.collect({t / "tree"});
+    EXPECT_TRUE(h.job.cancelled);
+    EXPECT_EQ(h.job.digests, nullptr);
+    // What was digested before the stop is right; the rest is left out.
+    const std::string whole = md5Of(std::string(300000, 'x'));
+    for (const ListEntry& e : h.job.entries) {
+        if (e.md5.size() == 32) {
+            EXPECT_EQ(test::toUtf8(e.md5), whole);
+        }
+    }
 }
 
 }  // namespace

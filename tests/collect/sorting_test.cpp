@@ -31,9 +31,15 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{u"7", u"  000000007"}, KeyCase{u"99999999999x", u"  2147483647x"},
                       KeyCase{u"-a", u" -a"}, KeyCase{u"～z", u"   ～z"}, KeyCase{u"", u""}));
 
+// The texts of the entries made below; they live as long as the tests.
+TextPool& testTexts() {
+    static TextPool pool;
+    return pool;
+}
+
 ListEntry entry(std::u16string_view name, int64_t size = 0, WallSeconds date = 0) {
     ListEntry e;
-    e.name = name;
+    e.name = testTexts().add(name);
     e.size = size;
     e.date = date;
     return e;
@@ -56,9 +62,7 @@ class SortEntriesTable : public ::testing::TestWithParam<SortCase> {};
 TEST_P(SortEntriesTable, OrdersByTheChosenKey) {
     std::vector<ListEntry> entries{entry(u"b.TXT", 10, 300), entry(u"A.doc", 10, 100),
                                    entry(u"c", 5, 200), entry(u"a.tar.gz", 20, 100)};
-    std::vector<std::u16string> keys;
-    for (auto& e : entries) keys.push_back(ExplorerKey(e.name));
-    for (size_t i = 0; i < entries.size(); ++i) entries[i].explorerKey = keys[i];
+    for (auto& e : entries) e.explorerKey = testTexts().add(ExplorerKey(e.name));
     SortEntries(entries, 0, 3,
                 SortOrder{static_cast<SortKey>(GetParam().key), GetParam().descending});
     EXPECT_EQ(namesOf(entries), GetParam().expected);

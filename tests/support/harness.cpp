@@ -92,6 +92,13 @@ void RecordingInteraction::showMessage(std::u16string_view text, std::u16string_
     messages.push_back({toUtf8(caption), toUtf8(text)});
 }
 
+void RecordingInteraction::showProgress(const ProgressView& progress) {
+    ++progressShown;
+    if (progress.expectedCount > 0) storingProgressShown = true;
+    if (!progress.digestProgressText.empty())
+        digestTexts.push_back(toUtf8(progress.digestProgressText));
+}
+
 bool RecordingInteraction::askYesNo(std::u16string_view text, std::u16string_view caption) {
     questions.push_back({toUtf8(caption), toUtf8(text)});
     if (answers.empty()) return false;

@@ -29,8 +29,15 @@ class RecordingInteraction : public Interaction {
     void showMessage(std::u16string_view text, std::u16string_view caption,
                      MessageIcon icon) override;
     bool askYesNo(std::u16string_view text, std::u16string_view caption) override;
+    void showProgress(const ProgressView& progress) override;
+    bool cancelRequested() override { return cancelInStoringPass && storingProgressShown; }
 
     std::vector<Message> messages;
+    int progressShown = 0;
+    std::vector<std::string> digestTexts;  // the digest progress texts shown, but empty ones
+    bool storingProgressShown = false;
+    // The person stops the run once the progress of the storing pass is shown.
+    bool cancelInStoringPass = false;
     std::vector<Message> questions;
     std::vector<bool> answers;  // consumed front to back; No once they run out
 };
