@@ -26,6 +26,10 @@ bool readAt(int fd, uint64_t offset, void* data, size_t size) {
     return ::pread(fd, data, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
 }
 
+constexpr uint64_t kMaxDirectory = uint64_t(1) << 30;  // a directory larger than 1 GiB is refused
+
+}  // namespace
+
 uint32_t crc32Of(std::string_view bytes) {
     uint32_t crc = 0xFFFFFFFF;
     for (const char c : bytes) {
@@ -34,10 +38,6 @@ uint32_t crc32Of(std::string_view bytes) {
     }
     return ~crc;
 }
-
-constexpr uint64_t kMaxDirectory = uint64_t(1) << 30;  // a directory larger than 1 GiB is refused
-
-}  // namespace
 
 bool zipMadeOnWindows(uint8_t madeBy) {
     return madeBy == 0 || madeBy == 6 || madeBy == 11 || madeBy == 14;  // FAT, HPFS, NTFS, VFAT

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace kartevo {
 
@@ -22,6 +23,9 @@ struct ZipDirectoryEntry {
 // Entries by the offset of their local header. Empty when the file holds no readable
 // central directory.
 std::map<uint64_t, ZipDirectoryEntry> readZipDirectory(int fd);
+
+// The CRC-32 of the ZIP format (the Unicode path field carries that of the stored name).
+uint32_t crc32Of(std::string_view bytes);
 
 // Whether `madeBy` names MS-DOS or Windows, where names without the UTF-8 flag are written in
 // the system's 8-bit code page.

@@ -21,15 +21,6 @@ using Names = std::vector<std::string>;
 
 using test::kZip;
 
-uint32_t crc32Of(std::string_view bytes) {
-    uint32_t crc = 0xFFFFFFFF;
-    for (const char c : bytes) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
-}
-
 void put16(std::string& out, uint32_t v) {
     out.push_back(static_cast<char>(v & 0xFF));
     out.push_back(static_cast<char>((v >> 8) & 0xFF));
@@ -283,8 +274,7 @@ TEST_F(ExpandedArchives, DroppedLinkToAnArchiveIsExpandedUnderTheTargetsName) {
     ASSERT_EQ(::symlink((t / "elsewhere/b.zip").c_str(), (t / "d/link.zip").c_str()), 0);
     h.settings().resolveShortcuts = 1;
     h.collect({t / "d/link.zip"}, RunStart::Drop);
-    EXPECT_EQ(h.names(),
-              (Names{"b.zip", "b.zip (a.txt)", "b.zip (dir/)", "b.zip (dir/b.bin)"}));
+    EXPECT_EQ(h.names(), (Names{"b.zip", "b.zip (a.txt)", "b.zip (dir/)", "b.zip (dir/b.bin)"}));
     EXPECT_EQ(h.folderTextOf(1), t / "elsewhere");
 }
 
