@@ -10,10 +10,22 @@ namespace kartevo {
 
 enum class MessageIcon { Information, Warning, Error, Question };
 
+// The save dialog's "最終確認" panel: options that hold for the one list being written.
+struct FinalCheck {
+    bool appendToFile = false;
+    bool openAfterSave = false;
+    bool lineWidthEnabled = false;
+    bool treeIndent = false;
+    int32_t lineWidth = 0;
+};
+
 struct SaveDialogRequest {
     std::string folder;       // where the dialog opens
     std::u16string fileName;  // the name it proposes
     int preselectedType = 1;  // 1 all list types, 2 txt, 3 html, 4 csv
+    // The panel's initial states; the dialog writes the person's choices back. None: the
+    // dialog shows no panel.
+    FinalCheck* finalCheck = nullptr;
 };
 
 struct ProgressView {
