@@ -6,10 +6,12 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/profile_picker_terminal.h"
 #include "cli/run_command_line.h"
 #include "cli/terminal_interaction.h"
 #include "collect/archive_contents.h"
@@ -22,6 +24,8 @@
 #include "shell/main_window.h"
 #include "shell/message_boxes.h"
 #include "shell/profile_name.h"
+#include "shell/profile_screen.h"
+#include "shell/profile_session.h"
 #include "shell/shell_interaction.h"
 
 namespace kartevo {
@@ -44,7 +48,10 @@ struct Services {
     std::string settingsFolder = kartevo::settingsFolder(programFolder);
 };
 
-int runCommandLine(const std::vector<std::string>& args, Services& s, Interaction& ui) {
+using ProfilePicker = std::function<std::optional<int>(const std::vector<ProfileRow>&)>;
+
+int runCommandLine(const std::vector<std::string>& args, Services& s, Interaction& ui,
+                   ProfilePicker pickProfile) {
     CommandLineEnvironment env{s.fs,
                                s.volumes,
                                ui,
@@ -53,7 +60,20 @@ int runCommandLine(const std::vector<std::string>& args, Services& s, Interactio
                                s.programFolder,
                                s.settingsFolder,
                                LockFlock::defaultPath()};
+    env.pickProfile = std::move(pickProfile);
     return RunCommandLine(args, env);
+}
+
+// The profile screen in pick mode, over the profiles' files; the chosen number, if any.
+std::optional<int> pickProfileInWindow(Services& s) {
+    SettingsFiles files(s.fs, s.settingsFolder);
+    AppState state{};
+    files.loadAppState(state);
+    auto record = std::make_unique<SettingsBlock>();
+    std::vector<std::u16string> folders;
+    ProfileScreen screen({files, state, *record, folders, s.clock}, true);
+    if (screen.exec() != ProfileScreen::kSwitched) return std::nullopt;
+    return state.currentProfile;
 }
 
 int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
@@ -78,11 +98,13 @@ int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
     ListWorker worker(s.fs, s.volumes, ui, s.clock, &archives);
     MainWindow window(
         {*record, state, ui, worker, s.programFolder, profileName(files, state.currentProfile)});
-    QObject::connect(&window, &MainWindow::ending, &window,
-                     [&files, &state] { files.saveAppState(state); });
+    ProfileSession session({files, *record, state, s.clock}, window);
     window.restorePlace(defaultPlace);
     window.show();
     const int status = QApplication::exec();
+    // The application may end without the window being closed; the exit routine runs once.
+    session.exitSave();
+    files.saveAppState(state);
     clipboard.keepAfterExit();
     return status;
 }
@@ -103,14 +125,17 @@ int runKartevo(int argc, char** argv) {
             return 1;
         }
         TerminalInteraction terminal;
-        return runCommandLine(args, services, terminal);
+        return runCommandLine(args, services, terminal, [](const std::vector<ProfileRow>& rows) {
+            return pickProfileOnTerminal(rows, stdin, ::isatty(STDIN_FILENO) == 1, stderr);
+        });
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kartevo"));
     ClipboardKeeper clipboard(services.programFolder + "/kartevo-clipboard");
     ShellInteraction ui(clipboard);
     if (args.empty()) return runWindow(services, clipboard, ui);
-    const int status = runCommandLine(args, services, ui);
+    const int status = runCommandLine(
+        args, services, ui, [&services](const auto&) { return pickProfileInWindow(services); });
     clipboard.keepAfterExit();
     return status;
 }

@@ -15,6 +15,7 @@
 
 #include "shell/basic_page.h"
 #include "shell/list_worker.h"
+#include "shell/profile_name.h"
 #include "shell/shell_interaction.h"
 
 namespace kartevo {
@@ -45,9 +46,7 @@ std::vector<std::string> droppedLocalPaths(const QMimeData* data) {
 
 MainWindow::MainWindow(Parts parts, QWidget* parent)
     : QMainWindow(parent), parts_(std::move(parts)) {
-    setWindowTitle(QStringLiteral("Kartevo Ver 0.7 Unicode版 [%1:%2]")
-                       .arg(parts_.state.currentProfile)
-                       .arg(parts_.profileName));
+    showProfileName(parts_.profileName);
     setAcceptDrops(true);
     parts_.ui.setWindow(this);
     menu_ = MainMenu::build(menuBar());
@@ -74,6 +73,21 @@ MainWindow::MainWindow(Parts parts, QWidget* parent)
     if (parts_.record.translucentWindow == 1) setWindowOpacity(200.0 / 255.0);
     arrange();
     connect(&parts_.worker, &ListWorker::finished, this, &MainWindow::onRunFinished);
+}
+
+void MainWindow::showProfileName(const QString& name) {
+    setWindowTitle(mainWindowTitle(parts_.state.currentProfile, name));
+}
+
+void MainWindow::collectPages(std::vector<std::u16string>& keptFolders) {
+    static_cast<void>(keptFolders);  // the multi-folder page fills it
+    basicPage_->collect();
+}
+
+void MainWindow::showPages(const std::vector<std::u16string>& keptFolders) {
+    static_cast<void>(keptFolders);
+    basicPage_->showRecord(false);
+    menu_.noTitleAtStart->setChecked(parts_.record.noTitleAtStart != 0);
 }
 
 void MainWindow::buildButtons(QWidget* inside) {
@@ -197,12 +211,17 @@ void MainWindow::restorePlace(bool defaultPlace) {
 }
 
 void MainWindow::storePlace() {
+    parts_.state.savedTab = tabs_->currentIndex();
+    // A minimised window is restored and keeps the place saved before.
+    if (isMinimized()) {
+        showNormal();
+        return;
+    }
     const QRect frame = frameGeometry();
     parts_.state.windowLeft = frame.left();
     parts_.state.windowTop = frame.top();
     parts_.state.windowWidth = frame.width();
     parts_.state.windowHeight = frame.height();
-    parts_.state.savedTab = tabs_->currentIndex();
 }
 
 bool MainWindow::running() const {

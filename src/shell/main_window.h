@@ -4,6 +4,7 @@
 // their own logic. Two modes: expanded (tabs visible) and compact (drop hint and buttons).
 #include <QMainWindow>
 #include <string>
+#include <vector>
 
 #include "settings/settings_block.h"
 #include "shell/main_menu.h"
@@ -42,6 +43,14 @@ class MainWindow : public QMainWindow {
     bool startDropRun(const std::vector<std::string>& paths);
     bool running() const;
 
+    // Every page copies its controls into the record, and the multi-folder page its folders
+    // into the kept folder list.
+    void collectPages(std::vector<std::u16string>& keptFolders);
+    // The reverse: every page shows the record, the multi-folder page the kept folders.
+    void showPages(const std::vector<std::u16string>& keptFolders);
+    // The title after a switch of profile: the number in use and `name`.
+    void showProfileName(const QString& name);
+
     BasicPage* basicPage() const { return basicPage_; }
     QTabWidget* tabs() const { return tabs_; }
     QPushButton* modeButton() const { return mode_; }
@@ -58,6 +67,8 @@ class MainWindow : public QMainWindow {
     void titleWindowRequested(bool staying);
     void restoreDefaultsRequested();
     void foldersDroppedOnMultiFolderTab(const QStringList& folders);
+    // The multi-folder page's list was changed (added, removed, moved or cleared).
+    void folderListChanged();
     // A run has ended (tests wait for it).
     void runFinished(const kartevo::ListResult& result);
     // The window is ending: the state record holds its place, mode and tab.
