@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFile>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "shell/profile_screen.h"
 #include "shell/profile_session.h"
 #include "shell/shell_interaction.h"
+#include "shell/title_window.h"
 
 namespace kartevo {
 
@@ -99,8 +101,17 @@ int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
     MainWindow window(
         {*record, state, ui, worker, s.programFolder, profileName(files, state.currentProfile)});
     ProfileSession session({files, *record, state, s.clock}, window);
+    TitleWindow title(QFile::decodeName((s.programFolder + "/title_.bmp").c_str()));
+    QObject::connect(&window, &MainWindow::titleWindowRequested, &title, &TitleWindow::showTitle);
+    if (record->noTitleAtStart == 0) {
+        // The title fades in while the start-up waits a moment, the windows kept alive.
+        title.showTitle(false);
+        keepAliveFor(1500);
+    }
     window.restorePlace(defaultPlace);
     window.show();
+    // The main window stays on top as well; the fading title stays above it.
+    if (title.isVisible()) title.raise();
     const int status = QApplication::exec();
     // The application may end without the window being closed; the exit routine runs once.
     session.exitSave();

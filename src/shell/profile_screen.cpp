@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "settings/profile_index.h"
@@ -47,8 +48,6 @@ ProfileScreen::ProfileScreen(Parts parts, bool pickMode, QWidget* parent)
     list_->setColumnCount(4);
     list_->setHeaderLabels({QStringLiteral("プロファイル名"), QStringLiteral("最終更新"), kInUse,
                             QStringLiteral("No.")});
-    const int widths[] = {190, 140, 50, 20};
-    for (int c = 0; c < 4; ++c) list_->setColumnWidth(c, widths[c]);
     list_->headerItem()->setTextAlignment(LastSaved, Qt::AlignRight | Qt::AlignVCenter);
     list_->headerItem()->setTextAlignment(Number, Qt::AlignRight | Qt::AlignVCenter);
     list_->setRootIsDecorated(false);
@@ -62,7 +61,6 @@ ProfileScreen::ProfileScreen(Parts parts, bool pickMode, QWidget* parent)
     list_->setItemDelegate(new NameOnlyDelegate(list_));
     list_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    list_->setMinimumSize(190 + 140 + 50 + 40 + 24, 200);
 
     create_ = new QPushButton(QStringLiteral("新規プロファイルを作成"), this);
     create_->setToolTip(QStringLiteral("新規にプロファイルを作ります。"));
@@ -104,6 +102,23 @@ void ProfileScreen::fill() {
     for (const ProfileRow& row : ProfileIndex(parts_.files).list(parts_.state.lastProfileNumber))
         addRow(row.number, toQString(row.name), toQString(row.lastSaved),
                !pickMode_ && row.number == parts_.state.currentProfile);
+    fitColumns();
+}
+
+// The columns have their usual widths, wider where the font needs more for the date, the
+// headings or the numbers (a name keeps its width: it may be long).
+void ProfileScreen::fitColumns() {
+    const int widths[] = {190, 140, 50, 20};
+    int total = 0;
+    for (int c = 0; c < 4; ++c) {
+        int width = widths[c];
+        if (c != Name)
+            width = std::max(
+                {width, list_->sizeHintForColumn(c) + 8, list_->header()->sectionSizeHint(c)});
+        list_->setColumnWidth(c, width);
+        total += width;
+    }
+    list_->setMinimumWidth(total + 2 * list_->frameWidth() + 4);
 }
 
 void ProfileScreen::addRow(int number, const QString& name, const QString& lastSaved, bool inUse) {
@@ -153,6 +168,7 @@ void ProfileScreen::createProfile() {
         kartevo::createProfile(parts_.files, parts_.state, parts_.record, parts_.folders, now);
     if (!n) return;
     addRow(*n, QStringLiteral("新規"), toQString(lastSavedText(now)), false);
+    fitColumns();
 }
 
 void ProfileScreen::renameSelected() {

@@ -49,6 +49,7 @@ class ProfileScreen : public QDialog {
 
   private:
     void fill();
+    void fitColumns();
     void addRow(int number, const QString& name, const QString& lastSaved, bool inUse);
     void onItemChanged(QTreeWidgetItem* item, int column);
     QTreeWidgetItem* selectedRow() const;
