@@ -112,9 +112,13 @@ void ProfileScreen::fitColumns() {
     int total = 0;
     for (int c = 0; c < 4; ++c) {
         int width = widths[c];
-        if (c != Name)
-            width = std::max(
-                {width, list_->sizeHintForColumn(c) + 8, list_->header()->sectionSizeHint(c)});
+        if (c != Name) {
+            width = std::max(width, list_->header()->sectionSizeHint(c));
+            for (int i = 0; i < list_->topLevelItemCount(); ++i)
+                width = std::max(
+                    width,
+                    list_->fontMetrics().horizontalAdvance(list_->topLevelItem(i)->text(c)) + 12);
+        }
         list_->setColumnWidth(c, width);
         total += width;
     }
