@@ -12,8 +12,7 @@
 
 namespace kartevo {
 
-ProfileSession::ProfileSession(Parts parts, MainWindow& window)
-    : QObject(&window), parts_(parts), window_(window) {
+ProfileSession::ProfileSession(Parts parts, MainWindow& window) : parts_(parts), window_(window) {
     keptFolders_ = parts_.files.loadFolderList(parts_.state.currentProfile);
     window_.showPages(keptFolders_);
     // The snapshot is the record as the pages give it back, so that the display conversions

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "shell/basic_page.h"
+#include "support/harness.h"
 
 namespace kartevo::test {
 
