@@ -21,6 +21,7 @@
 #include "platform/utf.h"
 #include "settings/startup_load.h"
 #include "shell/clipboard_keeper.h"
+#include "shell/end_signals.h"
 #include "shell/list_worker.h"
 #include "shell/main_window.h"
 #include "shell/message_boxes.h"
@@ -101,6 +102,7 @@ int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
     MainWindow window(
         {*record, state, ui, worker, s.programFolder, profileName(files, state.currentProfile)});
     ProfileSession session({files, *record, state, s.clock}, window);
+    EndSignals endSignals(window);
     TitleWindow title(QFile::decodeName((s.programFolder + "/title_.bmp").c_str()));
     QObject::connect(&window, &MainWindow::titleWindowRequested, &title, &TitleWindow::showTitle);
     if (record->noTitleAtStart == 0) {

@@ -84,7 +84,7 @@ class ProfilesUnderXvfb(base.WindowUnderXvfb):
         self.assertEqual(run.wait(timeout=30), 0)
 
         # The profile in use was not written; the new one holds the restored defaults.
-        self.assertEqual(self.read("kartevou.dat"), before)
+        self.assertTrue(self.read("kartevou.dat") == before, "profile 0 was written")
         new = self.read("kartevou1.dat")
         self.assertEqual(len(new), SETTINGS_SIZE)
         self.assertEqual(text_at(new, LAST_OUTPUT_FOLDER, 256), "")
@@ -99,6 +99,7 @@ class ProfilesUnderXvfb(base.WindowUnderXvfb):
         self.assertEqual((current, last, confirm), (1, 1, 1))
 
         # The next start uses the new profile; nothing changed, so it ends without a question.
+        written = os.stat(os.path.join(self.prog, "kartevou1.dat")).st_ino
         run = self.kartevo()
         window = self.window("Kartevo Ver")
         self.assertIsNotNone(window)
@@ -106,8 +107,22 @@ class ProfilesUnderXvfb(base.WindowUnderXvfb):
         self.assertIn("Kartevo Ver 0.7 Unicode版 [1:trip]", name)
         self.keys(window, "alt+f", "e")
         self.assertEqual(run.wait(timeout=30), 0)
-        self.assertNotEqual(self.read("kartevou1.dat"), new)  # saved again with a new stamp
-        self.assertEqual(self.read("kartevou.dat"), before)
+        # Saved again (a new file took the old one's place); profile 0 still untouched.
+        self.assertNotEqual(os.stat(os.path.join(self.prog, "kartevou1.dat")).st_ino, written)
+        self.assertTrue(self.read("kartevou.dat") == before, "profile 0 was written")
+
+    def test_profile_termination_signal_runs_the_exit_routine(self):
+        first, window = self.first_start()
+        self.assertEqual(self.end(first, window), 0)
+        os.remove(os.path.join(self.prog, "kartevocu.dat"))
+        settings = self.read("kartevou.dat")
+        run = self.kartevo()
+        self.assertIsNotNone(self.window("Kartevo Ver"))
+        run.terminate()
+        self.assertEqual(run.wait(timeout=30), 0)
+        self.assertTrue(os.path.exists(os.path.join(self.prog, "kartevocu.dat")))
+        self.assertTrue(os.path.exists(os.path.join(self.prog, "kartevoud.dat")))
+        self.assertEqual(len(self.read("kartevou.dat")), len(settings))
 
     def test_profile_bare_p_that_picks_nothing_ends_with_status_zero(self):
         first, window = self.first_start()
