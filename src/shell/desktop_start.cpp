@@ -1,10 +1,12 @@
 #include "shell/desktop_start.h"
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QFile>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -40,6 +42,41 @@ bool displayExists() {
     }
     return false;
 }
+
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// A DISPLAY that names no reachable X server (a stale one in a remote shell) would end the
+// program inside Qt; such a run is treated as one without a display. The test connection stays
+// open until Qt has made its own: an X server without clients may reset when the last one
+// leaves, and refuse connections meanwhile.
+class DisplayProbe {
+  public:
+    DisplayProbe() {
+        if (isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM")) return;
+        connection_ = xcb_connect(nullptr, nullptr);
+        reachable_ = xcb_connection_has_error(connection_) == 0;
+    }
+    ~DisplayProbe() { close(); }
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+    bool reachable() const { return reachable_; }
+    void close() {
+        if (connection_) xcb_disconnect(connection_);
+        connection_ = nullptr;
+    }
+
+  private:
+    xcb_connection_t* connection_ = nullptr;
+    bool reachable_ = true;
+};
+
+}  // namespace
 
 namespace {
 
@@ -127,9 +164,13 @@ int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
 int runKartevo(int argc, char** argv) {
     // Names in archives are read in UTF-8; nothing else depends on the character type locale.
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    // A file-size limit (ulimit -f) makes a write fail with EFBIG instead of killing the
+    // program, so that the person is told and the previous list stays.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     Services services;
-    if (!displayExists()) {
+    DisplayProbe probe;
+    if (!displayExists() || !probe.reachable()) {
         if (args.empty()) {
             std::fputs(
                 "kartevo: 画面がありません (DISPLAY も WAYLAND_DISPLAY もありません)。"
@@ -143,10 +184,13 @@ int runKartevo(int argc, char** argv) {
         });
     }
     QApplication app(argc, argv);
+    probe.close();
     QApplication::setApplicationName(QStringLiteral("Kartevo"));
     ClipboardKeeper clipboard(services.programFolder + "/kartevo-clipboard");
     ShellInteraction ui(clipboard);
     if (args.empty()) return runWindow(services, clipboard, ui);
+    // A command-line run has no main window; closing one of its boxes ends nothing.
+    QApplication::setQuitOnLastWindowClosed(false);
     const int status = runCommandLine(
         args, services, ui, [&services](const auto&) { return pickProfileInWindow(services); });
     clipboard.keepAfterExit();

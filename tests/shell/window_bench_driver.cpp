@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "shell/basic_page.h"
 #include "shell/list_save_dialog.h"
 #include "shell_fixture.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     test::ShellFixture f;
     f.record->writeDate = argc > 3 ? std::atoi(argv[3]) : 1;
+    f.window->basicPage()->showRecord();
     ListSaveDialog::setNextAnswer({std::string(argv[2]), std::nullopt});
 
     QElapsedTimer sinceTick;

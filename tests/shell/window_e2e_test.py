@@ -8,6 +8,7 @@ on the clipboard by a command-line run can still be pasted after kartevo has end
 Exits with 77 (skipped) when Xvfb or one of the X tools is missing.
 """
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -23,6 +24,7 @@ SETTINGS_SIZE = 22820
 SAVE_TO_CLIPBOARD = 1720
 CONFIRM_OVERWRITE = 1540
 APP_STATE_WINDOW_LEFT = 48
+LAST_OUTPUT_FILE = 512
 
 
 def wait_for(predicate, timeout=15.0):
@@ -36,27 +38,32 @@ def wait_for(predicate, timeout=15.0):
 
 
 class WindowUnderXvfb(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        # Xvfb picks a free display number itself and tells it on a pipe, so that tests running
-        # side by side never share a display.
-        read_end, write_end = os.pipe()
-        cls.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                     "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,),
+    def start_xvfb(self):
+        # A display number of our own, far from the ones people and other tests use; a
+        # number that another server holds makes Xvfb end at once, and the next one is tried.
+        rng = random.Random()
+        for _ in range(20):
+            number = rng.randrange(400, 4000)
+            xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1024x768x24",
+                                     "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        cls.display = ":" + number
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.xvfb.terminate()
-        cls.xvfb.wait()
+            socket = "/tmp/.X11-unix/X%d" % number
+            if wait_for(lambda: os.path.exists(socket) or xvfb.poll() is not None, 10) and \
+                    xvfb.poll() is None:
+                time.sleep(0.2)
+                if xvfb.poll() is None:
+                    self.xvfb = xvfb
+                    self.display = ":%d" % number
+                    return
+            if xvfb.poll() is None:
+                xvfb.kill()
+            xvfb.wait()
+        raise RuntimeError("Xvfb did not start")
 
     def setUp(self):
+        # Each test has a display of its own, so that nothing one test leaves on the display
+        # (a clipboard owner, the focus) reaches the next.
+        self.start_xvfb()
         self.work = tempfile.mkdtemp(prefix="kartevo-window-")
         self.prog = os.path.join(self.work, "prog")
         os.makedirs(self.prog)
@@ -80,6 +87,8 @@ class WindowUnderXvfb(unittest.TestCase):
             if process.poll() is None:
                 process.kill()
                 process.wait()
+        self.xvfb.terminate()
+        self.xvfb.wait()
         shutil.rmtree(self.work, ignore_errors=True)
 
     def kartevo(self, *args):
@@ -105,11 +114,18 @@ class WindowUnderXvfb(unittest.TestCase):
         with open(path, "wb") as handle:
             handle.write(data)
 
+    def set_text(self, offset, text):
+        path = os.path.join(self.prog, "kartevou.dat")
+        with open(path, "r+b") as handle:
+            handle.seek(offset)
+            handle.write(text.encode("utf-16-le") + b"\0\0")
+
     def first_start(self):
         """Starts the window, waits for it and ends it, leaving the settings files."""
         first = self.kartevo()
         window = self.window("Kartevo Ver")
-        self.assertIsNotNone(window, "the main window did not map")
+        self.assertIsNotNone(window, "the main window did not map (kartevo ended with %r)"
+                             % first.poll())
         return first, window
 
     def press(self, process, window, key):
@@ -177,16 +193,14 @@ class WindowUnderXvfb(unittest.TestCase):
         first, window = self.first_start()
         self.end(first, window)
         self.set_setting(CONFIRM_OVERWRITE, 0)
+        self.set_text(LAST_OUTPUT_FILE, os.path.join(self.work, "chosen"))
         run = self.kartevo("-S", self.tree)
         dialog = self.window("Kartevo出力ファイル保存")
         self.assertIsNotNone(dialog, "the save dialog did not appear")
-        target = os.path.join(self.work, "chosen")
-        self.x("xdotool", "windowfocus", "--sync", dialog)
-        self.x("xdotool", "key", "--window", dialog, "ctrl+a")
-        self.x("xdotool", "type", "--window", dialog, target)
-        self.x("xdotool", "key", "--window", dialog, "Return")
-        self.assertEqual(run.wait(timeout=30), 0)
-        self.assertTrue(os.path.exists(target + ".txt"))
+        # The dialog proposes the last list file; Return takes it, and the writer completes the
+        # name.
+        self.assertEqual(self.press(run, dialog, "Return"), 0)
+        self.assertTrue(os.path.exists(os.path.join(self.work, "chosen.txt")))
 
 
 def main():
