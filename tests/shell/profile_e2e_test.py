@@ -50,9 +50,34 @@ class ProfilesUnderXvfb(base.WindowUnderXvfb):
         for key in keys:
             self.x("xdotool", "key", "--window", window, key)
 
+    def keys_until(self, window, keys, appears):
+        """Sends `keys` until the window named `appears` maps (a window that has just mapped
+        may not take keys yet); returns it."""
+        for _ in range(30):
+            self.keys(window, *keys)
+            found = base.wait_for(lambda: self.x("xdotool", "search", "--onlyvisible", "--name",
+                                                 appears).stdout.split(), 1.0)
+            if found:
+                return found[0]
+        return None
+
+    def keys_until_ended(self, process, window, keys):
+        for _ in range(30):
+            self.keys(window, *keys)
+            try:
+                return process.wait(timeout=0.5)
+            except subprocess.TimeoutExpired:
+                pass
+        self.fail("kartevo did not end on " + " ".join(keys))
+
+    def first_files(self):
+        """A first start, ended by a termination signal: no key is left for the next start."""
+        first, _ = self.first_start()
+        first.terminate()
+        self.assertEqual(first.wait(timeout=30), 0)
+
     def test_profile_exit_question_creates_a_profile_and_the_next_start_uses_it(self):
-        first, window = self.first_start()
-        self.assertEqual(self.end(first, window), 0)
+        self.first_files()
         before = self.read("kartevou.dat")
         self.assertEqual(len(before), SETTINGS_SIZE)
         # Ask at exit, and show the title at start.
@@ -70,18 +95,15 @@ class ProfilesUnderXvfb(base.WindowUnderXvfb):
         self.assertIsNotNone(window)
 
         # 設定 > プロファイル設定 > デフォルトに戻す, then ﾌｧｲﾙ > Kartevoの終了.
-        self.keys(window, "alt+o", "p", "d")
-        self.keys(window, "alt+f", "e")
-        question = self.window("^Kartevo$")
+        # (Restoring the defaults again changes nothing.)
+        question = self.keys_until(window, ["alt+o", "p", "d", "alt+f", "e"], "^Kartevo$")
         self.assertIsNotNone(question, "the exit question did not appear")
-        self.keys(question, "alt+y")
-        name = self.window("プロファイル名変更")
+        name = self.keys_until(question, ["alt+y"], "プロファイル名変更")
         self.assertIsNotNone(name, "the name dialog did not appear")
         self.x("xdotool", "windowfocus", "--sync", name)
         self.x("xdotool", "key", "--window", name, "ctrl+a")
         self.x("xdotool", "type", "--window", name, "trip")
-        self.x("xdotool", "key", "--window", name, "Return")
-        self.assertEqual(run.wait(timeout=30), 0)
+        self.assertEqual(self.press(run, name, "Return"), 0)
 
         # The profile in use was not written; the new one holds the restored defaults.
         self.assertTrue(self.read("kartevou.dat") == before, "profile 0 was written")
@@ -105,15 +127,13 @@ class ProfilesUnderXvfb(base.WindowUnderXvfb):
         self.assertIsNotNone(window)
         name = self.x("xprop", "-id", window, "_NET_WM_NAME").stdout
         self.assertIn("Kartevo Ver 0.7 Unicode版 [1:trip]", name)
-        self.keys(window, "alt+f", "e")
-        self.assertEqual(run.wait(timeout=30), 0)
+        self.assertEqual(self.keys_until_ended(run, window, ["alt+f", "e"]), 0)
         # Saved again (a new file took the old one's place); profile 0 still untouched.
         self.assertNotEqual(os.stat(os.path.join(self.prog, "kartevou1.dat")).st_ino, written)
         self.assertTrue(self.read("kartevou.dat") == before, "profile 0 was written")
 
     def test_profile_termination_signal_runs_the_exit_routine(self):
-        first, window = self.first_start()
-        self.assertEqual(self.end(first, window), 0)
+        self.first_files()
         os.remove(os.path.join(self.prog, "kartevocu.dat"))
         settings = self.read("kartevou.dat")
         run = self.kartevo()
@@ -125,18 +145,17 @@ class ProfilesUnderXvfb(base.WindowUnderXvfb):
         self.assertEqual(len(self.read("kartevou.dat")), len(settings))
 
     def test_profile_bare_p_that_picks_nothing_ends_with_status_zero(self):
-        first, window = self.first_start()
-        self.assertEqual(self.end(first, window), 0)
-        process = subprocess.Popen([os.path.join(self.prog, "kartevo"), "-P", self.tree],
-                                   env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE)
+        self.first_files()
+        errors = os.path.join(self.work, "errors.txt")
+        with open(errors, "wb") as handle:
+            process = subprocess.Popen([os.path.join(self.prog, "kartevo"), "-P", self.tree],
+                                       env=self.env, stdout=subprocess.DEVNULL, stderr=handle)
         self.started.append(process)
         screen = self.window("^プロファイル$")
         self.assertIsNotNone(screen, "the profile screen did not appear")
-        self.keys(screen, "Escape")
-        _, errors = process.communicate(timeout=30)
-        self.assertEqual(process.returncode, 0)
-        self.assertIn("プロファイルが選ばれませんでした", errors.decode("utf-8"))
+        self.assertEqual(self.press(process, screen, "Escape"), 0)
+        with open(errors, encoding="utf-8") as handle:
+            self.assertIn("プロファイルが選ばれませんでした", handle.read())
 
 
 def main():
