@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cli/process_setup.h"
+#include "cli/profile_picker_terminal.h"
 #include "cli/run_command_line.h"
 #include "cli/terminal_interaction.h"
 #include "platform/instance_lock.h"
@@ -34,5 +37,8 @@ int main(int argc, char** argv) {
                                program,
                                settingsFolder(program),
                                LockFlock::defaultPath()};
+    env.pickProfile = [](const std::vector<ProfileRow>& rows) {
+        return pickProfileOnTerminal(rows, stdin, ::isatty(STDIN_FILENO) == 1, stderr);
+    };
     return RunCommandLine(args, env);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/command_line.h"
+#include "cli/profile_picker_terminal.h"
 #include "collect/archive_contents.h"
 #include "platform/instance_lock.h"
 #include "platform/program_folder.h"
@@ -72,8 +73,16 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineEnvironment&
         return 0;
     }
     if (line.pickProfile) {
-        needsWindows(env.ui, u"プロファイルの選択(-P)");
-        return 1;
+        const auto chosen = env.pickProfile
+                                ? env.pickProfile(ProfileIndex(files).list(state.lastProfileNumber))
+                                : std::nullopt;
+        if (!chosen) {
+            std::fputs(noProfileChosenText(), env.errors);
+            return 0;
+        }
+        // The chosen profile applies to this run only; the state file is not written.
+        files.loadSettings(*chosen, *record);
+        normaliseForDisplay(*record);
     }
     if (line.profile) {
         // A profile named by number applies to this run only.

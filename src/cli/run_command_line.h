@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/volumes.h"
+#include "settings/profile_index.h"
 
 namespace kartevo {
 
@@ -20,6 +23,10 @@ struct CommandLineEnvironment {
     std::string settingsFolder;  // where the settings files live
     std::string lockPath;        // the single-instance lock
     std::FILE* output = stdout;  // where the usage text goes
+    // A bare -P: lets the person choose one of the listed profiles (the window's profile
+    // screen, or the terminal). Nothing chosen: the run ends with status 0.
+    std::function<std::optional<int>(const std::vector<ProfileRow>&)> pickProfile = nullptr;
+    std::FILE* errors = stderr;  // where "no profile was chosen" goes
 };
 
 // kartevo started with arguments: one list made from the named paths, without windows.

@@ -4,14 +4,17 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/process_setup.h"
+#include "cli/profile_picker_terminal.h"
 #include "cli/run_command_line.h"
 #include "cli/terminal_interaction.h"
 #include "collect/archive_contents.h"
@@ -20,13 +23,17 @@
 #include "platform/utf.h"
 #include "settings/startup_load.h"
 #include "shell/clipboard_keeper.h"
+#include "shell/end_signals.h"
 #include "shell/information_page.h"
 #include "shell/list_worker.h"
 #include "shell/main_window.h"
 #include "shell/main_window_pages.h"
 #include "shell/message_boxes.h"
 #include "shell/profile_name.h"
+#include "shell/profile_screen.h"
+#include "shell/profile_session.h"
 #include "shell/shell_interaction.h"
+#include "shell/title_window.h"
 
 namespace kartevo {
 
@@ -83,7 +90,10 @@ struct Services {
     std::string settingsFolder = kartevo::settingsFolder(programFolder);
 };
 
-int runCommandLine(const std::vector<std::string>& args, Services& s, Interaction& ui) {
+using ProfilePicker = std::function<std::optional<int>(const std::vector<ProfileRow>&)>;
+
+int runCommandLine(const std::vector<std::string>& args, Services& s, Interaction& ui,
+                   ProfilePicker pickProfile) {
     CommandLineEnvironment env{s.fs,
                                s.volumes,
                                ui,
@@ -92,7 +102,20 @@ int runCommandLine(const std::vector<std::string>& args, Services& s, Interactio
                                s.programFolder,
                                s.settingsFolder,
                                LockFlock::defaultPath()};
+    env.pickProfile = std::move(pickProfile);
     return RunCommandLine(args, env);
+}
+
+// The profile screen in pick mode, over the profiles' files; the chosen number, if any.
+std::optional<int> pickProfileInWindow(Services& s) {
+    SettingsFiles files(s.fs, s.settingsFolder);
+    AppState state{};
+    files.loadAppState(state);
+    auto record = std::make_unique<SettingsBlock>();
+    std::vector<std::u16string> folders;
+    ProfileScreen screen({files, state, *record, folders, s.clock}, true);
+    if (screen.exec() != ProfileScreen::kSwitched) return std::nullopt;
+    return state.currentProfile;
 }
 
 int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
@@ -117,9 +140,15 @@ int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
     ListWorker worker(s.fs, s.volumes, ui, s.clock, &archives);
     MainWindow window(
         {*record, state, ui, worker, s.programFolder, profileName(files, state.currentProfile)});
-    QObject::connect(&window, &MainWindow::ending, &window,
-                     [&files, &state] { files.saveAppState(state); });
-    window.showPages(files.loadFolderList(state.currentProfile));
+    ProfileSession session({files, *record, state, s.clock}, window);
+    EndSignals endSignals(window);
+    TitleWindow title(QFile::decodeName((s.programFolder + "/title_.bmp").c_str()));
+    QObject::connect(&window, &MainWindow::titleWindowRequested, &title, &TitleWindow::showTitle);
+    if (record->noTitleAtStart == 0) {
+        // The title fades in while the start-up waits a moment, the windows kept alive.
+        title.showTitle(false);
+        keepAliveFor(1500);
+    }
     // The updater replaces the program's files: kartevo ends at once and saves nothing.
     QObject::connect(window.pages()->informationPage(), &InformationPage::updaterStarted, &window,
                      [&clipboard] {
@@ -128,7 +157,12 @@ int runWindow(Services& s, ClipboardKeeper& clipboard, ShellInteraction& ui) {
                      });
     window.restorePlace(defaultPlace);
     window.show();
+    // The main window stays on top as well; the fading title stays above it.
+    if (title.isVisible()) title.raise();
     const int status = QApplication::exec();
+    // The application may end without the window being closed; the exit routine runs once.
+    session.exitSave();
+    files.saveAppState(state);
     clipboard.keepAfterExit();
     return status;
 }
@@ -149,7 +183,9 @@ int runKartevo(int argc, char** argv) {
             return 1;
         }
         TerminalInteraction terminal;
-        return runCommandLine(args, services, terminal);
+        return runCommandLine(args, services, terminal, [](const std::vector<ProfileRow>& rows) {
+            return pickProfileOnTerminal(rows, stdin, ::isatty(STDIN_FILENO) == 1, stderr);
+        });
     }
     QApplication app(argc, argv);
     probe.close();
@@ -162,7 +198,8 @@ int runKartevo(int argc, char** argv) {
     if (args.empty()) return runWindow(services, clipboard, ui);
     // A command-line run has no main window; closing one of its boxes ends nothing.
     QApplication::setQuitOnLastWindowClosed(false);
-    const int status = runCommandLine(args, services, ui);
+    const int status = runCommandLine(
+        args, services, ui, [&services](const auto&) { return pickProfileInWindow(services); });
     clipboard.keepAfterExit();
     return status;
 }

@@ -17,6 +17,7 @@
 #include "shell/list_worker.h"
 #include "shell/main_window_pages.h"
 #include "shell/multi_folder_page.h"
+#include "shell/profile_name.h"
 #include "shell/shell_interaction.h"
 
 namespace kartevo {
@@ -47,9 +48,7 @@ std::vector<std::string> droppedLocalPaths(const QMimeData* data) {
 
 MainWindow::MainWindow(Parts parts, QWidget* parent)
     : QMainWindow(parent), parts_(std::move(parts)) {
-    setWindowTitle(QStringLiteral("Kartevo Ver 0.7 Unicode版 [%1:%2]")
-                       .arg(parts_.state.currentProfile)
-                       .arg(parts_.profileName));
+    showProfileName(parts_.profileName);
     setAcceptDrops(true);
     parts_.ui.setWindow(this);
     menu_ = MainMenu::build(menuBar());
@@ -74,6 +73,10 @@ MainWindow::MainWindow(Parts parts, QWidget* parent)
     if (parts_.record.translucentWindow == 1) setWindowOpacity(200.0 / 255.0);
     arrange();
     connect(&parts_.worker, &ListWorker::finished, this, &MainWindow::onRunFinished);
+}
+
+void MainWindow::showProfileName(const QString& name) {
+    setWindowTitle(mainWindowTitle(parts_.state.currentProfile, name));
 }
 
 void MainWindow::collectPages(std::vector<std::u16string>& keptFolders) {
@@ -210,12 +213,17 @@ void MainWindow::restorePlace(bool defaultPlace) {
 }
 
 void MainWindow::storePlace() {
+    parts_.state.savedTab = tabs_->currentIndex();
+    // A minimised window is restored and keeps the place saved before.
+    if (isMinimized()) {
+        showNormal();
+        return;
+    }
     const QRect frame = frameGeometry();
     parts_.state.windowLeft = frame.left();
     parts_.state.windowTop = frame.top();
     parts_.state.windowWidth = frame.width();
     parts_.state.windowHeight = frame.height();
-    parts_.state.savedTab = tabs_->currentIndex();
 }
 
 bool MainWindow::running() const {

@@ -4,6 +4,7 @@
 // their own logic. Two modes: expanded (tabs visible) and compact (drop hint and buttons).
 #include <QMainWindow>
 #include <string>
+#include <vector>
 
 #include "settings/settings_block.h"
 #include "shell/main_menu.h"
@@ -51,6 +52,8 @@ class MainWindow : public QMainWindow {
     void collectPages(std::vector<std::u16string>& keptFolders);
     // The reverse: every page shows the record, the multi-folder page the kept folders.
     void showPages(const std::vector<std::u16string>& keptFolders);
+    // The title after a switch of profile: the number in use and `name`.
+    void showProfileName(const QString& name);
 
     BasicPage* basicPage() const { return basicPage_; }
     // The pages of tabs 1 to 4.

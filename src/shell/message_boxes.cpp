@@ -1,5 +1,6 @@
 #include "shell/message_boxes.h"
 
+#include <deque>
 #include <mutex>
 
 namespace kartevo {
@@ -9,6 +10,8 @@ namespace {
 std::mutex guard;
 std::optional<bool> nextAnswer;
 std::optional<MessageBoxes::Shown> shown;
+std::deque<MessageBoxes::Answer> queuedAnswers;
+int answersTaken = 0;
 
 std::optional<bool> takeNextAnswer(const QString& text, const QString& caption) {
     std::lock_guard lock(guard);
@@ -44,6 +47,48 @@ bool MessageBoxes::askYesNo(QWidget* parent, const QString& text, const QString&
                     parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::unique_ptr<QMessageBox> MessageBoxes::yesNoCancelBox(QWidget* parent, const QString& text,
+                                                          const QString& caption, bool defaultNo) {
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Question, caption, text,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    if (defaultNo) box->setDefaultButton(QMessageBox::No);
+    return box;
+}
+
+MessageBoxes::Answer MessageBoxes::askYesNoCancel(QWidget* parent, const QString& text,
+                                                  const QString& caption, bool defaultNo) {
+    {
+        std::lock_guard lock(guard);
+        shown = MessageBoxes::Shown{text, caption};
+        if (!queuedAnswers.empty()) {
+            ++answersTaken;
+            const Answer answer = queuedAnswers.front();
+            queuedAnswers.pop_front();
+            return answer;
+        }
+    }
+    const auto box = yesNoCancelBox(parent, text, caption, defaultNo);
+    switch (box->exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
+void MessageBoxes::queueAnswer(Answer answer) {
+    std::lock_guard lock(guard);
+    queuedAnswers.push_back(answer);
+}
+
+int MessageBoxes::queuedAnswersTaken() {
+    std::lock_guard lock(guard);
+    return std::exchange(answersTaken, 0);
 }
 
 void MessageBoxes::setNextAnswer(bool yes) {

@@ -247,12 +247,19 @@ TEST_F(KartevoProgram, ProfileNumberAppliesToThisRunOnly) {
 
 TEST_F(KartevoProgram, SwitchesThatNeedWindowsEndWithAMessage) {
     t.file("start/d/f.txt", "x");
-    for (const auto& args : std::vector<std::vector<std::string>>{{"-P", "d"}, {"-S", "d"}}) {
-        const auto r = run(args);
-        EXPECT_EQ(r.status, 1) << args[0];
-        EXPECT_NE(r.err.find("デスクトップ画面でのみ使えます"), std::string::npos) << args[0];
-    }
+    const auto r = run({"-S", "d"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("デスクトップ画面でのみ使えます"), std::string::npos);
     EXPECT_EQ(run({"-S"}).status, 0);  // no paths: no list is made
+}
+
+// A bare -P without a display asks on the terminal; without one nothing is chosen.
+TEST_F(KartevoProgram, BareProfileSwitchWithoutATerminalChoosesNothing) {
+    t.file("start/d/f.txt", "x");
+    const auto r = run({"-P", "d"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("プロファイルが選ばれませんでした"), std::string::npos) << r.err;
+    EXPECT_FALSE(test::exists(t / "prog/txt.txt"));  // no list was made
 }
 
 TEST_F(KartevoProgram, CsvExampleByteForByte) {
