@@ -10,6 +10,7 @@
 #include <cwchar>
 
 #include "platform/archive_reader.h"
+#include "platform/byte_fields.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/member_names.h"
@@ -123,11 +124,6 @@ std::u16string zipMemberName(const ZipDirectoryEntry& e) {
     return decodeUnmarkedName(e.rawName, zipMadeOnWindows(e.madeBy));
 }
 
-uint32_t le32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 // The text inside the last parentheses of a format name: "CAB 1.3 (MSZIP)" gives MSZIP.
 std::string parenthesised(const char* name) {
     const std::string text = name ? name : "";
@@ -142,10 +138,6 @@ struct RawMember {
     int64_t headerPosition;
     std::string formatName;  // the library's name of the member's format and method
 };
-
-uint32_t le16(const unsigned char* p) {
-    return p[0] | (p[1] << 8);
-}
 
 // The packed size of the LHA member whose header starts at `position`. It stands at offset 7
 // of every header; in a level-1 header it also counts the extended headers that follow the

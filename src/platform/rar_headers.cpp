@@ -6,23 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byte_fields.h"
+
 namespace kartevo {
 
 namespace {
 
 constexpr size_t kMaxHeaders = 1 << 20;
-
-uint32_t le16(const unsigned char* p) {
-    return p[0] | (p[1] << 8);
-}
-uint32_t le32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-bool readAt(int fd, uint64_t offset, void* data, size_t size) {
-    return ::pread(fd, data, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
-}
 
 // RAR 4: blocks of a 7-byte base header (CRC, type, flags, size), a 4-byte data size when
 // flag 0x8000 is set; a file block (0x74) holds its packed size there.

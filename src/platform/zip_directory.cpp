@@ -7,24 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_fields.h"
+
 namespace kartevo {
 
 namespace {
-
-uint32_t le16(const unsigned char* p) {
-    return p[0] | (p[1] << 8);
-}
-uint32_t le32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint64_t le64(const unsigned char* p) {
-    return le32(p) | (static_cast<uint64_t>(le32(p + 4)) << 32);
-}
-
-bool readAt(int fd, uint64_t offset, void* data, size_t size) {
-    return ::pread(fd, data, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
-}
 
 constexpr uint64_t kMaxDirectory = uint64_t(1) << 30;  // a directory larger than 1 GiB is refused
 
