@@ -107,6 +107,13 @@ class FileSystemPosix : public FileSystem {
 
 EntryKind entryKindOfMode(mode_t mode);
 
+// The folder part of a path: "." for a bare name, "/" for a name in the root.
+inline std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 // Writes all `size` bytes to the open descriptor, going on after interruptions; false on an
 // error.
 bool writeAll(int fd, const void* data, size_t size);

@@ -9,17 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_system.h"
+
 namespace kartevo {
 namespace {
 
 std::string systemError(int error) {
     return std::strerror(error);
-}
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 bool isFolder(const std::string& path) {

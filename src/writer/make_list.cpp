@@ -21,12 +21,6 @@ void applyDropDateRange(SettingsBlock& s, time_t now) {
         now - static_cast<time_t>(s.dropDateRangeDays) * 24 * 3600;
 }
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 }  // namespace
 
 void ListResult::applyTo(SettingsBlock& settings) const {
